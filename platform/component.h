@@ -1,0 +1,103 @@
+#pragma once
+// The base of everything attached to a game object, with the engine's lifecycle calls.
+
+#include <string>
+#include <vector>
+
+#include "platform/ref.h"
+#include "platform/routine.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class World;
+
+/// The scheduling order of a component class; lower runs first in every kind of step.
+/// A class states its own with `static constexpr ExecutionOrder kExecutionOrder{-100};`,
+/// otherwise it runs with its nearest base's value.
+struct ExecutionOrder {
+  int Order;
+  constexpr explicit ExecutionOrder(int order) : Order(order) {}
+};
+
+/// A behaviour attached to one game object. The engine calls the protected hooks:
+/// Awake when created (or first activated), OnEnable/OnDisable as it becomes active or
+/// inactive, Start before its first Update, Update/LateUpdate each frame, FixedUpdate each
+/// fixed step, OnDestroy at the end of the frame it was destroyed in, OnApplicationQuit once.
+class Component : public Object {
+ public:
+  static constexpr ExecutionOrder kExecutionOrder{0};
+
+  GameObject& gameObject() const { return *_gameObject; }
+  Transform& transform() const;
+  World& world() const;
+
+  bool enabled() const { return _enabled; }
+  void SetEnabled(bool enabled);
+  /// Enabled and on an object that is active in the hierarchy.
+  bool IsActiveAndEnabled() const;
+  int ExecutionOrderValue() const { return _order; }
+
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  T* GetComponentInParent() const;
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+
+  /// Starts a routine on this component (see routine.h).
+  void StartRoutine(Routine routine);
+  void StopAllRoutines();
+
+  /// "name (Namespace.Class)", the text form used in logs.
+  std::string ToString() const;
+
+ protected:
+  Component() = default;
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void FixedUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnApplicationQuit() {}
+
+ private:
+  friend class World;
+  friend class GameObject;
+
+  GameObject* _gameObject = nullptr;
+  int _order = 0;
+  bool _enabled = true;
+  bool _awoken = false;
+  bool _enabledNow = false;   // OnEnable ran and OnDisable has not
+  bool _startQueued = false;
+  bool _started = false;
+  bool _destroyRequested = false;
+  bool _dead = false;         // OnDestroy ran; memory goes at the end of the flush
+};
+
+}  // namespace engine
+
+#include "platform/game_object.h"
+
+namespace engine {
+
+template <class T>
+T* Component::GetComponent() const {
+  return _gameObject->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInParent() const {
+  return _gameObject->GetComponentInParent<T>();
+}
+template <class T>
+std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
+  return _gameObject->GetComponentsInChildren<T>(includeInactive);
+}
+
+}  // namespace engine

@@ -1,0 +1,124 @@
+#pragma once
+// A scene object: a name, an active flag, a transform and a list of components.
+
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "platform/ref.h"
+#include "platform/transform.h"
+
+namespace engine {
+
+class Component;
+class World;
+
+/// Identifies a loaded scene; handle -1 is the scene of objects kept across loads.
+struct Scene {
+  int handle = 0;
+  std::string name;
+  bool operator==(const Scene& other) const { return handle == other.handle; }
+};
+
+/// One object of the scene. Created and destroyed only by the world (`World::CreateObject`,
+/// `World::Instantiate`, `World::Destroy`); game code never frees one.
+class GameObject : public Object {
+ public:
+  GameObject(World& world, std::string name);
+  ~GameObject() override;
+
+  const std::string& Name() const { return _name; }
+  void SetName(std::string name) { _name = std::move(name); }
+  World& world() const { return *_world; }
+  Transform& transform() { return _transform; }
+  const Transform& transform() const { return _transform; }
+
+  /// The object's own flag.
+  bool ActiveSelf() const { return _activeSelf; }
+  /// Its own flag and every parent's.
+  bool ActiveInHierarchy() const { return _activeInHierarchy; }
+  void SetActive(bool active);
+
+  int Layer() const { return _layer; }
+  void SetLayer(int layer) { _layer = layer; }
+  /// The scene of the object's root.
+  const Scene& scene() const;
+  /// Destroy was asked for; the object goes at the end of the frame.
+  bool IsDestroyRequested() const { return _destroyRequested; }
+
+  /// Creates a `T` on this object. Its Awake runs at once (while a template or a scene is
+  /// being built, right after the whole build, in execution order).
+  template <class T, class... Args>
+  T& AddComponent(Args&&... args) {
+    auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    T& added = *component;
+    _AttachComponent(std::move(component), T::kExecutionOrder.Order);
+    return added;
+  }
+
+  template <class T>
+  T* GetComponent() const {
+    for (const auto& c : _components) {
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    }
+    return nullptr;
+  }
+  /// First `T` on this object or the nearest parent that has one (active objects only).
+  template <class T>
+  T* GetComponentInParent() const {
+    for (const Transform* t = &_transform; t; t = t->Parent()) {
+      const GameObject& go = t->gameObject();
+      if (!go.ActiveInHierarchy() && &go != this) continue;
+      if (T* found = go.GetComponent<T>()) return found;
+    }
+    return nullptr;
+  }
+  /// Every `T` on this object and its descendants, depth first in child order.
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> out;
+    CollectInChildren<T>(out, includeInactive);
+    return out;
+  }
+  template <class T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (const auto& c : _components) {
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    }
+    return out;
+  }
+  const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
+
+  void _OnParentChanged();
+
+ private:
+  friend class World;
+
+  template <class T>
+  void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !_activeInHierarchy) return;
+    for (const auto& c : _components) {
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    }
+    for (const Transform* child : _transform.Children()) {
+      child->gameObject().CollectInChildren<T>(out, includeInactive);
+    }
+  }
+  void _AttachComponent(std::unique_ptr<Component> component, int order);
+  void _UpdateActiveInHierarchy();
+
+  World* _world;
+  std::string _name;
+  Transform _transform;
+  std::vector<std::unique_ptr<Component>> _components;
+  int _layer = 0;
+  int _sceneHandle = 0;  // meaningful on roots only
+  bool _activeSelf = true;
+  bool _activeInHierarchy = true;
+  bool _destroyRequested = false;
+  bool _dead = false;  // its OnDestroy calls have run; freed at the end of the flush
+};
+
+}  // namespace engine

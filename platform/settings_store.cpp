@@ -1,0 +1,380 @@
+#include "platform/settings_store.h"
+
+#include <sqlite3.h>
+#include <strings.h>
+
+#include <chrono>
+#include <stdexcept>
+#include <system_error>
+
+#include <fmt/format.h>
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+[[noreturn]] void Fail(sqlite3* db, std::string_view what) {
+  throw std::runtime_error(fmt::format("{}: {}", what, db ? sqlite3_errmsg(db) : "out of memory"));
+}
+
+std::string_view ColumnText(sqlite3_stmt* statement, int column) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+  // Bytes after the text call: it may convert the value first.
+  const auto size = static_cast<std::size_t>(sqlite3_column_bytes(statement, column));
+  return text ? std::string_view(text, size) : std::string_view();
+}
+
+bool SameType(std::string_view type, const char* expected) {
+  return type.size() == std::char_traits<char>::length(expected) &&
+         strncasecmp(type.data(), expected, type.size()) == 0;
+}
+
+fs::path WithSuffix(const fs::path& file, std::string_view suffix) {
+  fs::path result = file;
+  result += suffix;
+  return result;
+}
+
+}  // namespace
+
+void SettingsDatabase::CloseDb::operator()(sqlite3* db) const { sqlite3_close(db); }
+
+void SettingsDatabase::FinalizeStatement::operator()(sqlite3_stmt* statement) const {
+  sqlite3_finalize(statement);
+}
+
+SettingsDatabase::SettingsDatabase(const fs::path& file) {
+  sqlite3* db = nullptr;
+  // NOMUTEX: one thread at a time uses the connection, handed over under the store's mutex.
+  const int rc = sqlite3_open_v2(file.c_str(), &db,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                 nullptr);
+  _db.reset(db);
+  if (rc != SQLITE_OK) Fail(db, "it cannot be opened");
+
+  // Until the file is known good, closing must not checkpoint its WAL into it: a damaged
+  // file is moved aside exactly as it was found.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, static_cast<int*>(nullptr));
+  Validate();
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, static_cast<int*>(nullptr));
+
+  _begin = Prepare("BEGIN IMMEDIATE");
+  _commit = Prepare("COMMIT");
+  _rollback = Prepare("ROLLBACK");
+  _upsert = Prepare(
+      "INSERT INTO settings(key, value) VALUES(?1, ?2) "
+      "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+  _delete = Prepare("DELETE FROM settings WHERE key = ?1");
+}
+
+SettingsDatabase::Statement SettingsDatabase::Prepare(const char* sql) const {
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v3(_db.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) !=
+      SQLITE_OK)
+    Fail(_db.get(), fmt::format("'{}' failed", sql));
+  return Statement(statement);
+}
+
+void SettingsDatabase::Validate() {
+  sqlite3* db = _db.get();
+  // Read-only checks come first, so nothing is written to a file that is then moved aside.
+  {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &raw, nullptr) != SQLITE_OK)
+      Fail(db, "it is not a usable SQLite database");
+    const Statement check(raw);
+    if (sqlite3_step(raw) != SQLITE_ROW) Fail(db, "it is not a usable SQLite database");
+    const std::string_view result = ColumnText(raw, 0);
+    if (result != "ok")
+      throw std::runtime_error(fmt::format("it failed its integrity check: {}", result));
+  }
+
+  bool tableExists = false;
+  {
+    const Statement columns = Prepare("PRAGMA table_info(settings)");
+    // Rows are (cid, name, type, notnull, default, pk).
+    bool keyOk = false, valueOk = false;
+    int count = 0;
+    for (int rc; (rc = sqlite3_step(columns.get())) != SQLITE_DONE;) {
+      if (rc != SQLITE_ROW) Fail(db, "its schema cannot be read");
+      ++count;
+      const std::string_view name = ColumnText(columns.get(), 1);
+      const std::string_view type = ColumnText(columns.get(), 2);
+      const bool notNull = sqlite3_column_int(columns.get(), 3) != 0;
+      const int pk = sqlite3_column_int(columns.get(), 5);
+      if (name == "key") keyOk = SameType(type, "TEXT") && pk == 1;
+      if (name == "value") valueOk = SameType(type, "TEXT") && notNull && pk == 0;
+    }
+    tableExists = count > 0;
+    if (tableExists && (count != 2 || !keyOk || !valueOk))
+      throw std::runtime_error(
+          "its 'settings' table has the wrong schema (expected key TEXT PRIMARY KEY, "
+          "value TEXT NOT NULL)");
+  }
+
+  {
+    const Statement mode = Prepare("PRAGMA journal_mode=WAL");
+    if (sqlite3_step(mode.get()) != SQLITE_ROW) Fail(db, "it cannot switch to WAL journal mode");
+    const std::string_view result = ColumnText(mode.get(), 0);
+    if (!SameType(result, "wal"))
+      throw std::runtime_error(fmt::format("it cannot use WAL journal mode (got '{}')", result));
+  }
+  // FULL, not the usual NORMAL for WAL: commits run on the writer thread, so the fsync per
+  // commit costs the frame nothing, and it keeps committed batches through a power loss or
+  // OS crash too (NORMAL only survives an app crash).
+  if (sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK)
+    Fail(db, "it cannot set synchronous mode");
+  if (!tableExists &&
+      sqlite3_exec(db, "CREATE TABLE settings(key TEXT PRIMARY KEY, value TEXT NOT NULL)",
+                   nullptr, nullptr, nullptr) != SQLITE_OK)
+    Fail(db, "its 'settings' table cannot be created");
+}
+
+std::vector<std::pair<std::string, std::string>> SettingsDatabase::ReadAll() const {
+  const Statement select = Prepare("SELECT key, value FROM settings");
+  std::vector<std::pair<std::string, std::string>> rows;
+  for (int rc; (rc = sqlite3_step(select.get())) != SQLITE_DONE;) {
+    if (rc != SQLITE_ROW) Fail(_db.get(), "its rows cannot be read");
+    rows.emplace_back(ColumnText(select.get(), 0), ColumnText(select.get(), 1));
+  }
+  return rows;
+}
+
+void SettingsDatabase::Step(sqlite3_stmt* statement) {
+  const int rc = sqlite3_step(statement);
+  if (rc != SQLITE_DONE) {
+    // The message goes away with the reset.
+    std::string error = fmt::format("'{}' failed: {}", sqlite3_sql(statement),
+                                    sqlite3_errmsg(_db.get()));
+    sqlite3_reset(statement);
+    throw std::runtime_error(std::move(error));
+  }
+  sqlite3_reset(statement);
+}
+
+void SettingsDatabase::Commit(const Batch& batch) {
+  if (batch.empty()) return;
+  Step(_begin.get());
+  try {
+    for (const auto& [key, value] : batch) {
+      sqlite3_stmt* statement = value ? _upsert.get() : _delete.get();
+      // SQLITE_STATIC: the batch outlives the step, and every step binds afresh first.
+      int rc = sqlite3_bind_text64(statement, 1, key.data(), key.size(), SQLITE_STATIC,
+                                   SQLITE_UTF8);
+      if (rc == SQLITE_OK && value)
+        rc = sqlite3_bind_text64(statement, 2, value->data(), value->size(), SQLITE_STATIC,
+                                 SQLITE_UTF8);
+      if (rc != SQLITE_OK) Fail(_db.get(), "binding a setting failed");
+      Step(statement);
+    }
+    Step(_commit.get());
+  } catch (...) {
+    // A failed COMMIT can leave the transaction open.
+    if (!sqlite3_get_autocommit(_db.get())) {
+      sqlite3_step(_rollback.get());
+      sqlite3_reset(_rollback.get());
+    }
+    throw;
+  }
+}
+
+SettingsStore::SettingsStore(fs::path dataDir, Console& console)
+    : _dataDir(std::move(dataDir)), _file(_dataDir / "settings.sqlite3"), _console(console) {
+  Open();
+  if (_db) _writer = std::thread([this] { WriterLoop(); });
+}
+
+SettingsStore::~SettingsStore() { Close(); }
+
+void SettingsStore::Open() {
+  std::error_code ec;
+  fs::create_directories(_dataDir, ec);
+  if (ec) {
+    _console.Error(fmt::format(
+        "Settings: cannot create folder '{}' ({}); settings are kept in memory only",
+        _dataDir.string(), ec.message()));
+    return;
+  }
+
+  const auto tryOpen = [this]() -> std::optional<std::string> {
+    try {
+      _db.emplace(_file);
+      for (auto& [key, value] : _db->ReadAll()) _values.insert_or_assign(key, std::move(value));
+      return std::nullopt;
+    } catch (const std::exception& e) {
+      _db.reset();
+      _values.clear();
+      return e.what();
+    }
+  };
+
+  std::optional<std::string> problem = tryOpen();
+  if (!problem) return;
+  if (!fs::exists(_file, ec)) {
+    _console.Error(fmt::format("Settings: cannot create '{}' ({}); settings are kept in memory only",
+                               _file.string(), *problem));
+    return;
+  }
+  if (!MoveAside(*problem)) return;
+  if (std::optional<std::string> fresh = tryOpen())
+    _console.Error(fmt::format(
+        "Settings: cannot create a fresh '{}' ({}); settings are kept in memory only",
+        _file.string(), *fresh));
+}
+
+bool SettingsStore::MoveAside(std::string_view problem) {
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
+                           std::chrono::system_clock::now().time_since_epoch())
+                           .count();
+  fs::path aside = WithSuffix(_file, fmt::format(".corrupt-{}", seconds));
+  std::error_code ec;
+  for (int n = 2; fs::exists(aside, ec); ++n)
+    aside = WithSuffix(_file, fmt::format(".corrupt-{}-{}", seconds, n));
+
+  // The -wal and -shm files go too: a fresh file must never pick up the old one's WAL.
+  fs::rename(_file, aside, ec);
+  for (const char* suffix : {"-wal", "-shm"}) {
+    const fs::path side = WithSuffix(_file, suffix);
+    std::error_code sideEc;
+    if (!ec && fs::exists(side, sideEc)) fs::rename(side, WithSuffix(aside, suffix), ec);
+  }
+  if (ec) {
+    _console.Error(fmt::format(
+        "Settings: '{}' is unusable ({}) and cannot be moved aside ({}); settings are kept in "
+        "memory only",
+        _file.string(), problem, ec.message()));
+    return false;
+  }
+  _console.Error(fmt::format("Settings: '{}' is unusable ({}); moved it to '{}' and started fresh",
+                             _file.string(), problem, aside.string()));
+  return true;
+}
+
+std::string SettingsStore::GetString(std::string_view key, std::string_view fallback) const {
+  const auto it = _values.find(key);
+  return std::string(it != _values.end() ? std::string_view(it->second) : fallback);
+}
+
+bool SettingsStore::HasKey(std::string_view key) const { return _values.contains(key); }
+
+void SettingsStore::SetString(std::string_view key, std::string_view value) {
+  const auto it = _values.find(key);
+  if (it == _values.end())
+    _values.emplace(key, value);
+  else if (it->second == value)
+    return;
+  else
+    it->second.assign(value);
+
+  const auto change = _frameChanges.find(key);
+  if (change == _frameChanges.end())
+    _frameChanges.emplace(key, std::string(value));
+  else if (change->second)
+    change->second->assign(value);
+  else
+    change->second.emplace(value);
+}
+
+void SettingsStore::DeleteKey(std::string_view key) {
+  const auto it = _values.find(key);
+  if (it == _values.end()) return;
+  _values.erase(it);
+
+  const auto change = _frameChanges.find(key);
+  if (change == _frameChanges.end())
+    _frameChanges.emplace(key, std::nullopt);
+  else
+    change->second.reset();
+}
+
+void SettingsStore::EndFrame() {
+  std::vector<std::string> errors;
+  if (_writer.joinable()) {
+    bool handed = false;
+    {
+      const std::lock_guard lock(_mutex);
+      if (!_frameChanges.empty()) {
+        // merge() moves over only keys this frame did not touch, so the newer value wins
+        // and the writer sees a single batch however far behind it is.
+        _frameChanges.merge(_pending);
+        _pending.swap(_frameChanges);
+        handed = true;
+      }
+      errors.swap(_errors);
+    }
+    if (handed) _wake.notify_one();
+  }
+  // What is left is superseded (or unsaved when memory only); freed outside the lock.
+  _frameChanges.clear();
+  ReportErrors(std::move(errors));
+}
+
+void SettingsStore::WaitIdle() {
+  if (!_writer.joinable()) return;
+  std::unique_lock lock(_mutex);
+  _idle.wait(lock, [this] { return _pending.empty() && !_busy; });
+}
+
+void SettingsStore::Close() {
+  if (_writer.joinable()) {
+    {
+      const std::lock_guard lock(_mutex);
+      _frameChanges.merge(_pending);
+      _pending.swap(_frameChanges);
+      _stopping = true;
+    }
+    _wake.notify_one();
+    _writer.join();
+  }
+  _frameChanges.clear();
+  // The writer is gone; nothing else touches _errors now.
+  std::vector<std::string> errors;
+  errors.swap(_errors);
+  ReportErrors(std::move(errors));
+  _db.reset();
+}
+
+void SettingsStore::ReportErrors(std::vector<std::string> errors) {
+  for (const std::string& error : errors) _console.Error(error);
+}
+
+void SettingsStore::WriterLoop() {
+  std::unique_lock lock(_mutex);
+  for (;;) {
+    _wake.wait(lock, [this] { return !_pending.empty() || _stopping; });
+    // Close hands everything over before it sets _stopping, so this pass is the last.
+    const bool last = _stopping;
+    SettingsDatabase::Batch batch;
+    batch.swap(_pending);
+    // Earlier failed changes are older than anything pending: pending values win.
+    batch.merge(_failed);
+    _failed.clear();
+    if (!batch.empty()) {
+      _busy = true;
+      lock.unlock();
+      std::optional<std::string> error;
+      try {
+        _db->Commit(batch);
+      } catch (const std::exception& e) {
+        error = e.what();
+      }
+      // Freed before relocking so EndFrame never waits on it.
+      if (!error) batch.clear();
+      lock.lock();
+      _busy = false;
+      if (error) {
+        _errors.push_back(fmt::format("Settings: saving {} change(s) to '{}' failed ({}); {}",
+                                      batch.size(), _file.string(), *error,
+                                      last ? "they are kept in memory only"
+                                           : "retrying with the next change"));
+        _failed.swap(batch);
+      }
+    }
+    _idle.notify_all();
+    if (last) return;
+  }
+}
+
+}  // namespace engine

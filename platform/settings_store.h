@@ -1,0 +1,116 @@
+#pragma once
+// Stored player settings: a string key-value store kept in memory and saved to SQLite
+// by a background writer, so a frame never waits on the disk.
+
+#include <condition_variable>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/console.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+/// One SQLite connection to a settings file, checked on open. Used by one thread at a time.
+class SettingsDatabase {
+ public:
+  /// Changes to save: a value to store, or nullopt to delete the key.
+  using Batch = std::map<std::string, std::optional<std::string>, std::less<>>;
+
+  /// Opens or creates `file` and checks its health and schema; throws std::runtime_error
+  /// saying what was wrong.
+  explicit SettingsDatabase(const std::filesystem::path& file);
+
+  /// Every stored row.
+  std::vector<std::pair<std::string, std::string>> ReadAll() const;
+
+  /// Saves `batch` in one transaction; on failure rolls back and throws std::runtime_error.
+  void Commit(const Batch& batch);
+
+ private:
+  struct CloseDb {
+    void operator()(sqlite3* db) const;
+  };
+  struct FinalizeStatement {
+    void operator()(sqlite3_stmt* statement) const;
+  };
+  using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
+
+  Statement Prepare(const char* sql) const;
+  void Validate();
+  void Step(sqlite3_stmt* statement);
+
+  // Declared first so it is closed after every statement is finalized.
+  std::unique_ptr<sqlite3, CloseDb> _db;
+  Statement _begin, _commit, _rollback, _upsert, _delete;
+};
+
+/// The player's stored settings. Reads and writes touch memory; EndFrame hands the
+/// frame's changes to a writer thread. Every call is for the main thread.
+class SettingsStore {
+ public:
+  /// Loads `<dataDir>/settings.sqlite3`, moving a damaged file aside and starting fresh;
+  /// keeps settings in memory only when no file can be used. Problems go to `console`.
+  SettingsStore(std::filesystem::path dataDir, Console& console);
+  ~SettingsStore();
+  SettingsStore(const SettingsStore&) = delete;
+  SettingsStore& operator=(const SettingsStore&) = delete;
+
+  /// The stored value of `key`, or `fallback` when there is none.
+  std::string GetString(std::string_view key, std::string_view fallback = "") const;
+  /// Stores `value` under `key`; saved at the end of the frame.
+  void SetString(std::string_view key, std::string_view value);
+  /// True when `key` has a value.
+  bool HasKey(std::string_view key) const;
+  /// Removes `key`; saved at the end of the frame.
+  void DeleteKey(std::string_view key);
+
+  /// Hands this frame's changes to the writer and reports its failed saves. Never blocks on disk.
+  void EndFrame();
+  /// Blocks until everything handed over so far is written. For tests and shutdown only.
+  void WaitIdle();
+  /// Hands over what is left, waits for the writer and closes the file. Later changes
+  /// stay in memory only.
+  void Close();
+
+  /// The settings file this store uses.
+  const std::filesystem::path& File() const { return _file; }
+
+ private:
+  void Open();
+  bool MoveAside(std::string_view problem);
+  void ReportErrors(std::vector<std::string> errors);
+  void WriterLoop();
+
+  std::filesystem::path _dataDir;
+  std::filesystem::path _file;
+  Console& _console;
+  std::map<std::string, std::string, std::less<>> _values;
+  SettingsDatabase::Batch _frameChanges;
+  // Empty when settings live in memory only. Only the writer uses it while the writer runs.
+  std::optional<SettingsDatabase> _db;
+
+  // Shared with the writer; never held while the writer touches the disk.
+  std::mutex _mutex;
+  std::condition_variable _wake;
+  std::condition_variable _idle;
+  SettingsDatabase::Batch _pending;
+  // Changes whose save failed; they ride along with the next batch.
+  SettingsDatabase::Batch _failed;
+  std::vector<std::string> _errors;
+  bool _busy = false;
+  bool _stopping = false;
+  std::thread _writer;
+};
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+#pragma once
+// A notification with listeners keyed by their owner, so the owner can remove its own.
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+template <class... Args>
+class Signal {
+ public:
+  using Handler = std::function<void(Args...)>;
+
+  /// Adds `handler` under `key` (usually the listening object).
+  void Connect(const void* key, Handler handler) { _listeners.push_back({key, std::move(handler)}); }
+  /// Removes every handler added under `key`.
+  void Disconnect(const void* key) {
+    std::erase_if(_listeners, [key](const Listener& l) { return l.key == key; });
+  }
+  bool IsConnected(const void* key) const {
+    for (const Listener& l : _listeners) {
+      if (l.key == key) return true;
+    }
+    return false;
+  }
+  /// Calls the listeners present when the call starts; a listener may disconnect itself.
+  void Emit(Args... args) const {
+    auto snapshot = _listeners;
+    for (const Listener& l : snapshot) l.handler(args...);
+  }
+  std::size_t Count() const { return _listeners.size(); }
+
+ private:
+  struct Listener {
+    const void* key;
+    Handler handler;
+  };
+  std::vector<Listener> _listeners;
+};
+
+}  // namespace engine

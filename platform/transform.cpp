@@ -1,0 +1,120 @@
+#include "platform/transform.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/game_object.h"
+
+namespace engine {
+
+glm::mat4 Transform::LocalToWorldMatrix() const {
+  glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
+                    glm::scale(glm::mat4(1.0f), _localScale);
+  return _parent ? _parent->LocalToWorldMatrix() * local : local;
+}
+
+glm::vec3 Transform::Position() const {
+  return _parent ? _parent->TransformPoint(_localPosition) : _localPosition;
+}
+
+glm::quat Transform::Rotation() const {
+  return _parent ? glm::normalize(_parent->Rotation() * _localRotation) : _localRotation;
+}
+
+glm::vec3 Transform::LossyScale() const {
+  return _parent ? _parent->LossyScale() * _localScale : _localScale;
+}
+
+void Transform::SetPosition(glm::vec3 world) {
+  _localPosition = _parent ? _parent->InverseTransformPoint(world) : world;
+}
+
+void Transform::SetRotation(glm::quat world) {
+  _localRotation = glm::normalize(_parent ? glm::inverse(_parent->Rotation()) * world : world);
+}
+
+void Transform::SetPositionAndRotation(glm::vec3 position, glm::quat rotation) {
+  SetPosition(position);
+  SetRotation(rotation);
+}
+
+void Transform::Rotate(glm::vec3 axis, float degrees, Space relativeTo) {
+  glm::quat delta = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
+  if (relativeTo == Space::Self) {
+    _localRotation = glm::normalize(_localRotation * delta);
+  } else {
+    SetRotation(delta * Rotation());
+  }
+}
+
+void Transform::LookAt(glm::vec3 target, glm::vec3 worldUp) {
+  glm::vec3 forward = target - Position();
+  if (glm::dot(forward, forward) < 1e-12f) return;  // looking at itself: keep the rotation
+  forward = glm::normalize(forward);
+  glm::vec3 up = glm::normalize(worldUp);
+  if (std::abs(glm::dot(forward, up)) > 0.9999f) {
+    // Up parallel to the view: any perpendicular serves, pick one that is stable.
+    up = std::abs(forward.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(0, 0, 1);
+  }
+  glm::vec3 right = glm::normalize(glm::cross(up, forward));
+  glm::vec3 trueUp = glm::cross(forward, right);
+  SetRotation(glm::quat_cast(glm::mat3(right, trueUp, forward)));
+}
+
+glm::vec3 Transform::TransformPoint(glm::vec3 local) const {
+  glm::vec3 p = _localPosition + _localRotation * (_localScale * local);
+  return _parent ? _parent->TransformPoint(p) : p;
+}
+
+glm::vec3 Transform::InverseTransformPoint(glm::vec3 world) const {
+  glm::vec3 p = _parent ? _parent->InverseTransformPoint(world) : world;
+  return (glm::inverse(_localRotation) * (p - _localPosition)) / _localScale;
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+  if (parent == _parent) return;
+  if (parent && parent->IsChildOf(*this)) return;  // would make a cycle
+  glm::vec3 position = Position();
+  glm::quat rotation = Rotation();
+  glm::vec3 scale = LossyScale();
+  _Detach();
+  _parent = parent;
+  if (parent) parent->_children.push_back(this);
+  if (worldPositionStays) {
+    SetPosition(position);
+    SetRotation(rotation);
+    _localScale = parent ? scale / parent->LossyScale() : scale;
+  }
+  _owner->_OnParentChanged();
+}
+
+void Transform::_Detach() {
+  if (!_parent) return;
+  auto& siblings = _parent->_children;
+  siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+  _parent = nullptr;
+}
+
+Transform* Transform::Find(std::string_view name) const {
+  for (Transform* child : _children) {
+    if (child->gameObject().Name() == name) return child;
+  }
+  return nullptr;
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+  for (const Transform* t = this; t; t = t->_parent) {
+    if (t == &ancestor) return true;
+  }
+  return false;
+}
+
+Transform& Transform::Root() {
+  Transform* t = this;
+  while (t->_parent) t = t->_parent;
+  return *t;
+}
+
+}  // namespace engine

@@ -1,0 +1,80 @@
+#pragma once
+// Position, rotation and scale of a game object, local to its parent, and the hierarchy.
+
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace engine {
+
+class GameObject;
+
+enum class Space { Self, World };
+
+/// The pose of one game object and its place in the hierarchy. Owned by its game object.
+class Transform {
+ public:
+  explicit Transform(GameObject& owner) : _owner(&owner) {}
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+
+  GameObject& gameObject() const { return *_owner; }
+
+  glm::vec3 LocalPosition() const { return _localPosition; }
+  glm::quat LocalRotation() const { return _localRotation; }
+  glm::vec3 LocalScale() const { return _localScale; }
+  void SetLocalPosition(glm::vec3 p) { _localPosition = p; }
+  void SetLocalRotation(glm::quat r) { _localRotation = glm::normalize(r); }
+  void SetLocalScale(glm::vec3 s) { _localScale = s; }
+
+  glm::vec3 Position() const;
+  glm::quat Rotation() const;
+  /// World scale, ignoring any shear of rotated non-uniform parents.
+  glm::vec3 LossyScale() const;
+  void SetPosition(glm::vec3 world);
+  void SetRotation(glm::quat world);
+  void SetPositionAndRotation(glm::vec3 position, glm::quat rotation);
+
+  glm::vec3 Forward() const { return Rotation() * glm::vec3(0, 0, 1); }
+  glm::vec3 Up() const { return Rotation() * glm::vec3(0, 1, 0); }
+  glm::vec3 Right() const { return Rotation() * glm::vec3(1, 0, 0); }
+
+  /// Rotates by `degrees` about `axis`, given in this object's own axes or the world's.
+  void Rotate(glm::vec3 axis, float degrees, Space relativeTo = Space::Self);
+  /// Turns so that the forward axis points at `target` with `worldUp` as the up hint.
+  void LookAt(glm::vec3 target, glm::vec3 worldUp = {0, 1, 0});
+
+  glm::mat4 LocalToWorldMatrix() const;
+  glm::mat4 WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+  glm::vec3 TransformPoint(glm::vec3 local) const;
+  glm::vec3 InverseTransformPoint(glm::vec3 world) const;
+  glm::vec3 TransformDirection(glm::vec3 local) const { return Rotation() * local; }
+  glm::vec3 InverseTransformDirection(glm::vec3 world) const { return glm::inverse(Rotation()) * world; }
+
+  Transform* Parent() const { return _parent; }
+  /// Re-parents (null: to the scene root). With `worldPositionStays` the world pose is kept.
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+  const std::vector<Transform*>& Children() const { return _children; }
+  int ChildCount() const { return static_cast<int>(_children.size()); }
+  Transform* GetChild(int index) const { return _children.at(static_cast<std::size_t>(index)); }
+  /// First direct child with that name, or null.
+  Transform* Find(std::string_view name) const;
+  /// True when `ancestor` is this transform or one of its parents.
+  bool IsChildOf(const Transform& ancestor) const;
+  Transform& Root();
+
+ private:
+  friend class World;
+  void _Detach();
+
+  GameObject* _owner;
+  Transform* _parent = nullptr;
+  std::vector<Transform*> _children;
+  glm::vec3 _localPosition{0.0f};
+  glm::quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 _localScale{1.0f};
+};
+
+}  // namespace engine

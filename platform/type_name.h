@@ -1,0 +1,25 @@
+#pragma once
+// Readable class names for logs: "Vellmark.Managers.GameManager" from the C++ type.
+
+#include <string>
+#include <typeinfo>
+
+namespace engine {
+
+/// Full class name with namespaces joined by '.', template arguments kept as written.
+std::string FullTypeName(const std::type_info& type);
+/// The class name without its namespaces.
+std::string SimpleTypeName(const std::type_info& type);
+
+template <class T>
+const std::string& FullTypeName() {
+  static const std::string name = FullTypeName(typeid(T));
+  return name;
+}
+template <class T>
+const std::string& SimpleTypeName() {
+  static const std::string name = SimpleTypeName(typeid(T));
+  return name;
+}
+
+}  // namespace engine

@@ -1,0 +1,169 @@
+#pragma once
+// The world: every scene object, the frame loop and the services the game reaches through
+// its components (time, randomness, input, console, stored settings, resources, tweens).
+//
+// One frame (`Step`): latch input, advance time, run pending Starts, fixed steps on a 0.02 s
+// accumulator, Update, routines, tweens, LateUpdate, then the end of frame: deferred
+// destruction, a requested scene load, and the hand-over of changed settings to the writer.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/application.h"
+#include "platform/component.h"
+#include "platform/console.h"
+#include "platform/game_object.h"
+#include "platform/input.h"
+#include "platform/prefab.h"
+#include "platform/random.h"
+#include "platform/routine.h"
+#include "platform/signal.h"
+#include "platform/time.h"
+
+namespace engine {
+
+class SettingsStore;
+class Resources;
+class TweenSystem;
+
+struct WorldOptions {
+  /// The writable folder; empty keeps stored settings in memory only.
+  std::filesystem::path dataDir;
+  /// The folder holding `resources/`.
+  std::filesystem::path assetDir;
+  std::uint32_t seed = 0;
+};
+
+class World {
+ public:
+  explicit World(WorldOptions options = {});
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  Console& console() { return _console; }
+  Time& time() { return _time; }
+  Random& random() { return _random; }
+  Input& input() { return _input; }
+  Application& application() { return _application; }
+  SettingsStore& settings() { return *_settings; }
+  Resources& resources() { return *_resources; }
+  TweenSystem& tweens() { return *_tweens; }
+  RoutineScheduler& routines() { return _routines; }
+
+  // --- objects ---
+  /// A new, active object in the active scene (or under `parent`).
+  GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+  /// A new instance of `prefab` under `parent`; every Awake has run when it returns.
+  GameObject& Instantiate(const Prefab& prefab, Transform* parent = nullptr);
+  GameObject& Instantiate(const Prefab& prefab, glm::vec3 position, glm::quat rotation, Transform* parent = nullptr);
+  /// Destroys at the end of the frame (at once when no frame is running):
+  /// children first, OnDisable then OnDestroy on each component.
+  void Destroy(GameObject& object);
+  void Destroy(Component& component);
+  /// Keeps the object's root when another scene is loaded.
+  void DontDestroyOnLoad(GameObject& object);
+
+  /// Active objects' components of class `T` (or derived), in creation order.
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (const auto& go : _objects) {
+      if (!includeInactive && !go->ActiveInHierarchy()) continue;
+      for (const auto& c : go->Components()) {
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      }
+    }
+    return out;
+  }
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    for (const auto& go : _objects) {
+      if (!includeInactive && !go->ActiveInHierarchy()) continue;
+      for (const auto& c : go->Components()) {
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      }
+    }
+    return nullptr;
+  }
+  /// First active object with that name, or null.
+  GameObject* Find(std::string_view name) const;
+  std::size_t ObjectCount() const { return _objects.size(); }
+
+  // --- scenes ---
+  /// Replaces the active scene's objects (those kept across loads stay) with `scene`'s.
+  /// During a frame it happens at the end of the frame.
+  void LoadScene(const SceneDef& scene);
+  const Scene& ActiveScene() const { return _activeScene; }
+  /// (previous scene, new scene), after the new scene's objects have awoken.
+  Signal<const Scene&, const Scene&>& ActiveSceneChanged() { return _activeSceneChanged; }
+
+  // --- frames ---
+  /// Runs one frame of `unscaledDeltaTime` real seconds.
+  void Step(float unscaledDeltaTime);
+  bool InFrame() const { return _inFrame; }
+  /// Real time source; without one, real time advances by the frame steps.
+  void SetRealClock(std::function<double()> secondsSinceStart) { _realClock = std::move(secondsSinceStart); }
+  double RealtimeSinceStartup() const;
+
+  /// Asks the loop to stop after this frame.
+  void Quit() { _quitRequested = true; }
+  bool QuitRequested() const { return _quitRequested; }
+  /// OnApplicationQuit on every component, then the teardown. Also run by the destructor.
+  void Shutdown();
+
+  // --- for components ---
+  void _AttachComponent(GameObject& owner, std::unique_ptr<Component> component, int order);
+  void _RefreshComponent(Component& component);
+  void _OnActiveChanged(GameObject& object);
+  void _OnParentChanged(GameObject& object);
+  void _StartRoutine(Component& owner, Routine routine);
+
+ private:
+  class BuildScope;
+  void _RunPendingStarts();
+  void _ForEachLive(void (*call)(Component&));
+  void _FlushDestroys();
+  void _DestroyTreeCallbacks(GameObject& object, std::vector<GameObject*>& dying);
+  void _DestroyComponentCallbacks(Component& component);
+  void _LoadSceneNow(const SceneDef& scene);
+  void _EndFrame();
+  void _InsertLive(Component& component);
+  void _QueueDestroy(GameObject& object);
+  std::vector<GameObject*> _Roots() const;
+
+  Console _console;
+  Application _application;
+  Time _time;
+  Random _random;
+  Input _input;
+  RoutineScheduler _routines;
+  std::unique_ptr<SettingsStore> _settings;
+  std::unique_ptr<Resources> _resources;
+  std::unique_ptr<TweenSystem> _tweens;
+  std::function<double()> _realClock;
+  double _simulatedRealtime = 0.0;
+
+  std::vector<std::unique_ptr<GameObject>> _objects;  // creation order
+  std::vector<Component*> _live;                      // started, by (order, creation)
+  std::vector<Ref<Component>> _pendingStart;
+  std::vector<Ref<Object>> _destroyQueue;
+  std::vector<Ref<Component>> _built;                 // added during a build, awaiting Awake
+  int _buildDepth = 0;
+  double _fixedAccumulator = 0.0;
+
+  Scene _activeScene{1, "Untitled"};
+  int _nextSceneHandle = 2;
+  Signal<const Scene&, const Scene&> _activeSceneChanged;
+  std::optional<SceneDef> _pendingScene;
+
+  bool _inFrame = false;
+  bool _quitRequested = false;
+  bool _shutDown = false;
+};
+
+}  // namespace engine

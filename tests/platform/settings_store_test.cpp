@@ -1,0 +1,313 @@
+#include "platform/settings_store.h"
+
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <thread>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A plain connection, for preparing and inspecting files behind the store's back.
+class RawDb {
+ public:
+  explicit RawDb(const fs::path& file) {
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open(file.c_str(), &db);
+    _db.reset(db);
+    EXPECT_EQ(rc, SQLITE_OK) << file;
+  }
+  void Exec(const std::string& sql) {
+    char* error = nullptr;
+    const int rc = sqlite3_exec(_db.get(), sql.c_str(), nullptr, nullptr, &error);
+    EXPECT_EQ(rc, SQLITE_OK) << sql << ": " << (error ? error : "");
+    sqlite3_free(error);
+  }
+  // First column of the first row, or the error message.
+  std::string Query(const char* sql) {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(_db.get(), sql, -1, &raw, nullptr) != SQLITE_OK)
+      return sqlite3_errmsg(_db.get());
+    const std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> statement(raw,
+                                                                             &sqlite3_finalize);
+    if (sqlite3_step(raw) != SQLITE_ROW) return sqlite3_errmsg(_db.get());
+    return reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+  }
+
+ private:
+  std::unique_ptr<sqlite3, decltype(&sqlite3_close)> _db{nullptr, &sqlite3_close};
+};
+
+std::string ReadBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& file, std::string_view bytes) {
+  std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<fs::path> AsideFiles(const fs::path& dir) {
+  std::vector<fs::path> found;
+  for (const auto& entry : fs::directory_iterator(dir))
+    if (entry.path().filename().string().find(".corrupt-") != std::string::npos)
+      found.push_back(entry.path());
+  return found;
+}
+
+class SettingsStoreTest : public ::testing::Test {
+ protected:
+  SettingsStoreTest() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = fmt::format("qb_settings_{}_{}_{}", getpid(), info->test_suite_name(), info->name());
+    std::replace(name.begin(), name.end(), '/', '_');
+    dir = fs::temp_directory_path() / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  ~SettingsStoreTest() override {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+
+  fs::path dir;
+  Console console;
+};
+
+TEST_F(SettingsStoreTest, ReadsWritesAndDeletesInMemory) {
+  SettingsStore store(dir, console);
+  EXPECT_FALSE(store.HasKey("volume"));
+  EXPECT_EQ(store.GetString("volume", "0.8"), "0.8");
+  EXPECT_EQ(store.GetString("volume"), "");
+
+  store.SetString("volume", "0.5");
+  EXPECT_TRUE(store.HasKey("volume"));
+  EXPECT_EQ(store.GetString("volume", "0.8"), "0.5");
+
+  // An empty value is a value, not a missing key.
+  store.SetString("volume", "");
+  EXPECT_TRUE(store.HasKey("volume"));
+  EXPECT_EQ(store.GetString("volume", "0.8"), "");
+
+  store.DeleteKey("volume");
+  store.DeleteKey("never-set");
+  EXPECT_FALSE(store.HasKey("volume"));
+  EXPECT_EQ(store.GetString("volume", "0.8"), "0.8");
+  EXPECT_EQ(console.ErrorCount(), 0);
+}
+
+TEST_F(SettingsStoreTest, ChangesSurviveReopen) {
+  {
+    SettingsStore store(dir, console);
+    store.SetString("overwritten", "1");
+    store.SetString("deleted", "1");
+    store.SetString("revived", "1");
+    store.EndFrame();
+
+    store.SetString("overwritten", "2");
+    store.SetString("overwritten", "3");
+    store.DeleteKey("deleted");
+    store.DeleteKey("revived");
+    store.SetString("revived", "2");
+    store.SetString("transient", "1");
+    store.DeleteKey("transient");
+    store.EndFrame();
+
+    // Not ended: Close must still save the frame in progress.
+    store.SetString("late", "1");
+  }
+  SettingsStore store(dir, console);
+  EXPECT_EQ(store.GetString("overwritten"), "3");
+  EXPECT_FALSE(store.HasKey("deleted"));
+  EXPECT_EQ(store.GetString("revived"), "2");
+  EXPECT_FALSE(store.HasKey("transient"));
+  EXPECT_EQ(store.GetString("late"), "1");
+  EXPECT_EQ(console.ErrorCount(), 0);
+}
+
+TEST_F(SettingsStoreTest, ArbitraryStringsRoundTrip) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"", "empty key"},
+      {"quote'; DROP TABLE settings; --", "value with ' and \" and ?1"},
+      {std::string("nul\0inside", 10), std::string("a\0b", 3)},
+      {"\xff\xfe not utf-8", "\x80\x81"},
+      {"unicode ключ ✓", std::string(1 << 20, 'x')},
+  };
+  {
+    SettingsStore store(dir, console);
+    for (const auto& [key, value] : cases) store.SetString(key, value);
+    store.EndFrame();
+  }
+  SettingsStore store(dir, console);
+  for (const auto& [key, value] : cases) {
+    EXPECT_TRUE(store.HasKey(key)) << key;
+    EXPECT_EQ(store.GetString(key), value) << key;
+  }
+  EXPECT_EQ(RawDb(store.File()).Query("SELECT count(*) FROM settings"),
+            std::to_string(cases.size()));
+  EXPECT_EQ(console.ErrorCount(), 0);
+}
+
+struct BadFile {
+  const char* name;
+  std::function<void(const fs::path&)> make;
+  const char* problem;  // part of the error line
+};
+
+TEST_F(SettingsStoreTest, BadFileIsMovedAsideAndReplaced) {
+  const BadFile cases[] = {
+      {"garbage",
+       [](const fs::path& file) { WriteBytes(file, std::string(4096, 'g') + "not sqlite"); },
+       "not a"},
+      {"wrong schema",
+       [](const fs::path& file) {
+         RawDb(file).Exec("CREATE TABLE settings(key INTEGER, value BLOB); INSERT INTO settings VALUES(1, 2)");
+       },
+       "wrong schema"},
+      {"truncated",
+       [](const fs::path& file) {
+         {
+           RawDb db(file);
+           db.Exec("CREATE TABLE settings(key TEXT PRIMARY KEY, value TEXT NOT NULL)");
+           for (int i = 0; i < 500; ++i)
+             db.Exec(fmt::format("INSERT INTO settings VALUES('key{}', '{}')", i, std::string(300, 'v')));
+         }
+         fs::resize_file(file, fs::file_size(file) / 2);
+       },
+       "integrity check"},
+  };
+  for (const BadFile& bad : cases) {
+    SCOPED_TRACE(bad.name);
+    const fs::path caseDir = dir / bad.name;
+    fs::create_directories(caseDir);
+    const fs::path file = caseDir / "settings.sqlite3";
+    bad.make(file);
+    const std::string original = ReadBytes(file);
+    {
+      ConsoleCapture capture(console);
+      SettingsStore store(caseDir, console);
+      EXPECT_TRUE(capture.Contains(LogType::Error, file.string())) << capture.Lines().size();
+      EXPECT_TRUE(capture.Contains(LogType::Error, bad.problem))
+          << (capture.Lines().empty() ? "" : capture.Lines()[0].text);
+      EXPECT_FALSE(store.HasKey("key1"));
+      store.SetString("fresh", "yes");
+    }
+    const std::vector<fs::path> aside = AsideFiles(caseDir);
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadBytes(aside[0]), original);
+
+    ConsoleCapture capture(console);
+    SettingsStore store(caseDir, console);
+    EXPECT_EQ(store.GetString("fresh"), "yes");
+    EXPECT_EQ(capture.Count(LogType::Error), 0);
+  }
+}
+
+TEST_F(SettingsStoreTest, UnusableFolderKeepsSettingsInMemory) {
+  WriteBytes(dir / "not-a-folder", "x");
+  ConsoleCapture capture(console);
+  SettingsStore store(dir / "not-a-folder" / "data", console);
+  EXPECT_TRUE(capture.Contains(LogType::Error, "memory only"));
+
+  store.SetString("volume", "0.5");
+  store.EndFrame();
+  store.WaitIdle();
+  EXPECT_EQ(store.GetString("volume"), "0.5");
+  store.Close();
+  EXPECT_EQ(capture.Count(LogType::Error), 1);
+}
+
+TEST_F(SettingsStoreTest, FailedSaveIsReportedOnNextFrameAndRetried) {
+  ConsoleCapture capture(console);
+  {
+    SettingsStore store(dir, console);
+    RawDb blocker(store.File());
+    blocker.Exec("BEGIN IMMEDIATE");
+
+    store.SetString("a", "1");
+    store.EndFrame();
+    store.WaitIdle();
+    // Only the main thread writes to the console.
+    EXPECT_EQ(capture.Count(LogType::Error), 0);
+    store.EndFrame();
+    EXPECT_EQ(capture.Count(LogType::Error), 1);
+    EXPECT_TRUE(capture.Contains(LogType::Error, "database is locked"));
+    EXPECT_TRUE(capture.Contains(LogType::Error, store.File().string()));
+
+    blocker.Exec("ROLLBACK");
+    store.SetString("b", "2");
+    store.EndFrame();
+  }
+  SettingsStore store(dir, console);
+  EXPECT_EQ(store.GetString("a"), "1");
+  EXPECT_EQ(store.GetString("b"), "2");
+  EXPECT_EQ(capture.Count(LogType::Error), 1);
+}
+
+// Runs in a forked child: saves "v1", tells the parent, then writes until it is killed.
+[[noreturn]] void WriteUntilKilled(const fs::path& dir, int readyFd) {
+  Console console;
+  SettingsStore store(dir, console);
+  store.SetString("k", "v1");
+  store.SetString("k2", "v1");
+  store.EndFrame();
+  store.WaitIdle();
+  if (console.ErrorCount() != 0 || write(readyFd, "r", 1) != 1) _exit(1);
+  const std::string padding(200, 'p');
+  for (long n = 0;; ++n) {
+    const std::string value = fmt::format("v2-{}-{}", n, padding);
+    store.SetString("k", value);
+    store.SetString("k2", value);
+    store.SetString(fmt::format("spam{}", n % 64), value);
+    store.EndFrame();
+  }
+}
+
+TEST_F(SettingsStoreTest, SurvivesKillDuringWrites) {
+  for (const int delayMs : {0, 3, 10, 40}) {
+    SCOPED_TRACE(delayMs);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(fds[0]);
+      WriteUntilKilled(dir, fds[1]);
+    }
+    close(fds[1]);
+    char ready = 0;
+    const bool started = read(fds[0], &ready, 1) == 1;
+    close(fds[0]);
+    if (started) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(started) << "the child failed before saving v1";
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    EXPECT_EQ(RawDb(dir / "settings.sqlite3").Query("PRAGMA quick_check"), "ok");
+    Console reopenConsole;
+    SettingsStore store(dir, reopenConsole);
+    EXPECT_EQ(reopenConsole.ErrorCount(), 0);
+    EXPECT_TRUE(AsideFiles(dir).empty());
+    const std::string k = store.GetString("k");
+    EXPECT_TRUE(k == "v1" || (k.starts_with("v2-") && k.ends_with(std::string(200, 'p')))) << k;
+    // Both keys change in every frame, so one transaction holds both or neither.
+    EXPECT_EQ(store.GetString("k2"), k);
+  }
+}
+
+}  // namespace
+}  // namespace engine

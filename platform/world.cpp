@@ -95,8 +95,24 @@ void World::_AttachComponent(GameObject& owner, std::unique_ptr<Component> compo
   }
 }
 
+// Outside a frame, Destroy acts at once, but never while an engine call is on the stack:
+// the component being called could be freed under its own feet.
+bool World::_CanDestroyNow() const { return !_inFrame && _buildDepth == 0 && _callDepth == 0; }
+
 void World::_RefreshComponent(Component& c) {
   if (c._dead) return;
+  {
+    ++_callDepth;
+    struct Leave {
+      int& depth;
+      ~Leave() { --depth; }
+    } leave{_callDepth};
+    _RefreshComponentCalls(c);
+  }
+  if (_CanDestroyNow() && !_destroyQueue.empty()) _FlushDestroys();
+}
+
+void World::_RefreshComponentCalls(Component& c) {
   GameObject& go = *c._gameObject;
   if (go._activeInHierarchy && !c._awoken) {
     c._awoken = true;
@@ -141,7 +157,7 @@ void World::_StartRoutine(Component& owner, Routine routine) {
 
 void World::Destroy(GameObject& object) {
   _QueueDestroy(object);
-  if (!_inFrame && _buildDepth == 0) _FlushDestroys();
+  if (_CanDestroyNow()) _FlushDestroys();
 }
 
 void World::_QueueDestroy(GameObject& object) {
@@ -162,7 +178,7 @@ void World::Destroy(Component& component) {
   if (component._destroyRequested) return;
   component._destroyRequested = true;
   _destroyQueue.emplace_back(component);
-  if (!_inFrame && _buildDepth == 0) _FlushDestroys();
+  if (_CanDestroyNow()) _FlushDestroys();
 }
 
 void World::DontDestroyOnLoad(GameObject& object) {
@@ -208,6 +224,11 @@ void World::_DestroyTreeCallbacks(GameObject& object, std::vector<GameObject*>& 
 }
 
 void World::_FlushDestroys() {
+  ++_callDepth;
+  struct Leave {
+    int& depth;
+    ~Leave() { --depth; }
+  } leave{_callDepth};
   while (!_destroyQueue.empty()) {
     std::vector<Ref<Object>> queue = std::move(_destroyQueue);
     _destroyQueue.clear();
@@ -340,9 +361,11 @@ void World::Shutdown() {
   std::stable_sort(all.begin(), all.end(), [](const Ref<Component>& a, const Ref<Component>& b) {
     return a && b && RunsBefore(a.Get(), b.Get());
   });
+  ++_callDepth;
   for (Ref<Component>& ref : all) {
     if (Component* c = ref.Get(); c && c->_awoken && !c->_dead) c->OnApplicationQuit();
   }
+  --_callDepth;
   _shutDown = true;
   _inFrame = false;
   for (GameObject* root : _Roots()) _destroyQueue.emplace_back(*root);

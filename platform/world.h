@@ -134,6 +134,8 @@ class World {
   void _EndFrame();
   void _InsertLive(Component& component);
   void _QueueDestroy(GameObject& object);
+  bool _CanDestroyNow() const;
+  void _RefreshComponentCalls(Component& component);
   std::vector<GameObject*> _Roots() const;
 
   Console _console;
@@ -154,6 +156,7 @@ class World {
   std::vector<Ref<Object>> _destroyQueue;
   std::vector<Ref<Component>> _built;                 // added during a build, awaiting Awake
   int _buildDepth = 0;
+  int _callDepth = 0;  // engine callbacks on the stack
   double _fixedAccumulator = 0.0;
 
   Scene _activeScene{1, "Untitled"};

@@ -1,0 +1,51 @@
+#include "framework/arguments.h"
+
+#include <fmt/format.h>
+
+#include "platform/type_name.h"
+
+namespace Vellmark::ManagerFramework {
+
+std::string Value::TypeText() const {
+  switch (_kind) {
+    case Kind::Bool: return "bool";
+    case Kind::Int: return "int";
+    case Kind::Float: return "float";
+    case Kind::String: return "string";
+    case Kind::Vector3: return "Vector3";
+    case Kind::Enum: return engine::FullTypeName(*_type);
+    case Kind::Object: return engine::FullTypeName(*_type);
+  }
+  return "?";
+}
+
+Arguments::Arguments(std::initializer_list<Value> values) : _count(values.size()) {
+  std::size_t i = 0;
+  for (const Value& v : values) {
+    if (i < kInline) {
+      _inline[i] = v;
+    } else {
+      _more.push_back(v);
+    }
+    ++i;
+  }
+}
+
+const Value& Arguments::operator[](std::size_t index) const {
+  return index < kInline ? _inline[index] : _more.at(index - kInline);
+}
+
+const Value& Arguments::At(std::size_t index, std::string_view expected) const {
+  if (index >= _count) {
+    throw ArgumentError(fmt::format("Event \"{}\": argument {} ({}) is missing; the payload has {} value(s)", _event,
+                                    index, expected, _count));
+  }
+  return (*this)[index];
+}
+
+void Arguments::Fail(std::size_t index, std::string_view expected) const {
+  throw ArgumentError(fmt::format("Event \"{}\": argument {} is {}, not {}", _event, index, (*this)[index].TypeText(),
+                                  expected));
+}
+
+}  // namespace Vellmark::ManagerFramework

@@ -1,0 +1,121 @@
+#pragma once
+// Persisted records: one live record per id and class, stored as JSON text in the stored
+// settings under "__ENTITY(<class>)#<id>".
+//
+//   struct GameData : Entity<GameData> {
+//     int Level = 0;
+//     template <class V> void Describe(V& v) { v("Level", Level); }
+//     bool Init() override { return true; }
+//   };
+//   auto data = GameData::Get();
+//   if (!data) { data = GameData::New(); data->Register(world); }
+//   data->Load();
+
+#include <map>
+#include <memory>
+#include <regex>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "platform/console.h"
+#include "platform/json_record.h"
+#include "platform/settings_store.h"
+#include "platform/type_name.h"
+#include "platform/world.h"
+
+namespace Vellmark::ManagerFramework {
+
+template <class TEntity>
+class Entity : public std::enable_shared_from_this<TEntity> {
+ public:
+  /// 4 to 32 ASCII letters (either case) or digits.
+  static inline const std::regex IdRegex{"^[A-Z0-9]{4,32}$", std::regex::icase | std::regex::optimize};
+
+  virtual ~Entity() = default;
+  Entity(const Entity&) = default;
+  Entity& operator=(const Entity&) = default;
+
+  /// A new record; throws std::logic_error("Cannot initialize entity!") when Init refuses.
+  template <class... Args>
+  static std::shared_ptr<TEntity> New(Args&&... args) {
+    auto record = std::make_shared<TEntity>(std::forward<Args>(args)...);
+    if (!record->Init()) throw std::logic_error("Cannot initialize entity!");
+    return record;
+  }
+
+  /// The registered record with that id, or null.
+  static std::shared_ptr<TEntity> Get(std::string_view id = "default") {
+    auto it = Registry().records.find(std::string(id));
+    return it == Registry().records.end() ? nullptr : it->second;
+  }
+  /// The registered ids, in registration order.
+  static const std::vector<std::string>& Ids() { return Registry().ids; }
+
+  /// Registers this record under `id`, stored through `world`'s settings. False (and no
+  /// change) when it is registered already, the id has the wrong form or is taken.
+  bool Register(engine::World& world, std::string_view id = "default") {
+    if (!_id.empty()) return false;
+    std::string key(id);
+    if (!std::regex_match(key, IdRegex)) return false;
+    auto& registry = Registry();
+    if (registry.records.contains(key)) return false;
+    registry.records.emplace(key, this->shared_from_this());
+    registry.ids.push_back(key);
+    _id = std::move(key);
+    _world = &world;
+    return true;
+  }
+
+  /// Writes the record's JSON text to its stored-settings entry (registered records only).
+  void Save() {
+    if (_id.empty()) return;
+    std::string text = engine::ToJsonText(Derived());
+    if (!text.empty()) _world->settings().SetString(StorageKey(), text);
+  }
+
+  /// Overwrites the fields present in the stored text (registered records only). A text
+  /// that cannot be read is kept under "<key>.unreadable", reported, and not applied.
+  void Load() {
+    if (_id.empty()) return;
+    std::string key = StorageKey();
+    std::string text = _world->settings().GetString(key);
+    if (text.empty()) return;
+    engine::JsonStatus status = engine::FromJsonText(Derived(), text);
+    if (status) return;
+    _world->settings().SetString(key + ".unreadable", text);
+    _world->console().Error(fmt::format("Stored record {} cannot be read ({}); kept as {}.unreadable, using defaults",
+                                        key, status.error, key));
+  }
+
+  /// The id under which this record is registered; empty while unregistered.
+  const std::string& Id() const { return _id; }
+  std::string StorageKey() const { return fmt::format("__ENTITY({})#{}", engine::SimpleTypeName<TEntity>(), _id); }
+
+  /// Forgets every record of this class; for tests that start from an empty program.
+  static void _ResetRegistryForTests() { Registry() = {}; }
+
+ protected:
+  Entity() { static_assert(std::is_base_of_v<Entity<TEntity>, TEntity>, "Derived class type mismatch!"); }
+  /// False refuses the construction.
+  virtual bool Init() = 0;
+
+ private:
+  struct RegistryData {
+    std::map<std::string, std::shared_ptr<TEntity>> records;
+    std::vector<std::string> ids;
+  };
+  static RegistryData& Registry() {
+    static RegistryData registry;
+    return registry;
+  }
+  TEntity& Derived() { return static_cast<TEntity&>(*this); }
+
+  std::string _id;
+  engine::World* _world = nullptr;
+};
+
+}  // namespace Vellmark::ManagerFramework

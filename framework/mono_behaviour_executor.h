@@ -1,0 +1,95 @@
+#pragma once
+// The base component of every manager and actor. Each engine call becomes an inner hook
+// for the framework's own classes (`_Awake`, `_Start`, ...) followed by a hook for the
+// game's classes (`MB_Awake`, `MB_Start`, ...).
+
+#include "platform/component.h"
+
+namespace Vellmark::ManagerFramework {
+
+class MonoBehaviourExecutor : public engine::Component {
+ public:
+  /// Set when the program quits; from then on `Listen` does nothing, so the teardown
+  /// removes no subscriptions.
+  bool m_ShuttingDown = false;
+
+  /// Switches the component's subscriptions on or off: `_Listen`, then `MB_Listen`.
+  void Listen(bool status) {
+    if (m_ShuttingDown) return;
+    _Listen(status);
+    MB_Listen(status);
+  }
+
+ protected:
+  // Hooks for the game's classes. A class makes all its subscriptions in MB_Listen(true)
+  // and removes the same ones, with the same priorities, in MB_Listen(false).
+  virtual void MB_Listen(bool status) { (void)status; }
+  virtual void MB_Awake() {}
+  virtual void MB_FixedUpdate() {}
+  virtual void MB_LateUpdate() {}
+  virtual void MB_OnApplicationQuit() {}
+  virtual void MB_OnDestroy() {}
+  virtual void MB_OnDisable() {}
+  virtual void MB_OnEnable() {}
+  virtual void MB_Start() {}
+  virtual void MB_Update() {}
+
+  // Inner hooks of the framework's classes. `_Awake` returning false refuses the
+  // component: its MB_ hooks never run.
+  virtual void _Listen(bool status) { (void)status; }
+  virtual bool _Awake() { return true; }
+  virtual void _FixedUpdate() {}
+  virtual void _LateUpdate() {}
+  virtual void _OnApplicationQuit() {}
+  virtual void _OnDestroy() {}
+  virtual void _OnDisable() {}
+  virtual void _OnEnable() {}
+  virtual void _Start() {}
+  virtual void _Update() {}
+
+  /// The creation step refused this component (no manager for an actor, a duplicate manager).
+  bool _IsRefused() const { return _refused; }
+
+ private:
+  void Awake() final {
+    _refused = !_Awake();
+    if (!_refused) MB_Awake();
+  }
+  void Start() final {
+    _Start();
+    if (!_refused) MB_Start();
+  }
+  void Update() final {
+    _Update();
+    if (!_refused) MB_Update();
+  }
+  void FixedUpdate() final {
+    _FixedUpdate();
+    if (!_refused) MB_FixedUpdate();
+  }
+  void LateUpdate() final {
+    _LateUpdate();
+    if (!_refused) MB_LateUpdate();
+  }
+  void OnEnable() final {
+    _OnEnable();
+    if (!_refused) MB_OnEnable();
+  }
+  void OnDisable() final {
+    _OnDisable();
+    if (!_refused) MB_OnDisable();
+  }
+  void OnDestroy() final {
+    _OnDestroy();
+    if (!_refused) MB_OnDestroy();
+  }
+  void OnApplicationQuit() final {
+    m_ShuttingDown = true;
+    _OnApplicationQuit();
+    if (!_refused) MB_OnApplicationQuit();
+  }
+
+  bool _refused = false;
+};
+
+}  // namespace Vellmark::ManagerFramework

@@ -1,0 +1,74 @@
+#pragma once
+// An event handler bound to its owner. Two subscriptions are equal when they name the
+// same member function of the same owner object, so one built anew at unsubscription
+// finds the one stored at subscription:
+//
+//   GameManager::Instance()->Subscribe("GameStatus_Init", Sub<&UiActor::GameStatus_Init>(this));
+
+#include <cstdint>
+#include <string>
+#include <type_traits>
+
+#include "framework/arguments.h"
+#include "platform/component.h"
+#include "platform/type_name.h"
+
+namespace Vellmark::ManagerFramework {
+
+/// Delivery order of one event: all High, then all Medium, then all Low subscribers.
+enum class Priority : std::int32_t { Low = -1, Medium = 0, High = 1 };
+
+/// "Low", "Medium", "High", or the number for a value outside the three.
+std::string PriorityText(Priority priority);
+
+/// An (owner, member function) pair. Each member function gets its own generated thunk,
+/// so the thunk's address identifies the function.
+class Handler {
+ public:
+  using Thunk = void (*)(void* owner, const Arguments& arguments);
+  using Describe = std::string (*)(const void* owner);
+
+  Handler(void* owner, Thunk thunk, Describe describe) : _owner(owner), _thunk(thunk), _describe(describe) {}
+
+  void operator()(const Arguments& arguments) const { _thunk(_owner, arguments); }
+  bool operator==(const Handler& other) const { return _owner == other._owner && _thunk == other._thunk; }
+  /// The owner's text form, for log lines.
+  std::string OwnerText() const { return _describe(_owner); }
+  const void* Owner() const { return _owner; }
+
+ private:
+  void* _owner;
+  Thunk _thunk;
+  Describe _describe;
+};
+
+/// A handler on the bus of `TManager`.
+template <class TManager>
+class Subscription : public Handler {
+ public:
+  Subscription(const Handler& handler) : Handler(handler) {}
+};
+
+namespace detail {
+template <class C>
+std::string DescribeOwner(const void* owner) {
+  if constexpr (std::is_base_of_v<engine::Component, C>) {
+    return static_cast<const C*>(owner)->ToString();
+  } else {
+    return engine::FullTypeName<C>();
+  }
+}
+}  // namespace detail
+
+/// Binds the member function `Method` to `owner`.
+template <auto Method, class C>
+Handler Sub(C* owner) {
+  static_assert(std::is_invocable_v<decltype(Method), C*, const Arguments&>,
+                "a handler takes (const Arguments&)");
+  return Handler(
+      const_cast<void*>(static_cast<const void*>(owner)),
+      [](void* self, const Arguments& arguments) { (static_cast<C*>(self)->*Method)(arguments); },
+      &detail::DescribeOwner<std::remove_cv_t<C>>);
+}
+
+}  // namespace Vellmark::ManagerFramework

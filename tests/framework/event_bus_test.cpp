@@ -1,0 +1,212 @@
+#include "framework/event_bus.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Vellmark::ManagerFramework;
+
+// Listeners that record their calls into a shared log; `onCall` lets a test make a
+// listener change the bus while it is being called.
+struct Recorder {
+  std::string name;
+  std::vector<std::string>* log;
+  std::function<void()> onCall;
+  void Handle(const Arguments&) {
+    log->push_back(name);
+    if (onCall) onCall();
+  }
+  void Other(const Arguments&) { log->push_back(name + ".Other"); }
+};
+
+class EventBusTest : public ::testing::Test {
+ protected:
+  Recorder& Make(std::string name) {
+    recorders.push_back(std::make_unique<Recorder>(Recorder{std::move(name), &log, {}}));
+    return *recorders.back();
+  }
+  static Handler H(Recorder& r) { return Sub<&Recorder::Handle>(&r); }
+
+  EventBus bus;
+  std::vector<std::string> log;
+  std::vector<std::unique_ptr<Recorder>> recorders;
+};
+
+TEST_F(EventBusTest, DeliversByPriorityThenSubscriptionOrder) {
+  Recorder& low = Make("low");
+  Recorder& med1 = Make("med1");
+  Recorder& high = Make("high");
+  Recorder& med2 = Make("med2");
+  bus.Subscribe("E", H(low), Priority::Low);
+  bus.Subscribe("E", H(med1), Priority::Medium);
+  bus.Subscribe("E", H(high), Priority::High);
+  bus.Subscribe("E", H(med2), Priority::Medium);
+  bus.Publish("E", {});
+  EXPECT_EQ(log, (std::vector<std::string>{"high", "med1", "med2", "low"}));
+}
+
+TEST_F(EventBusTest, NamesMatchExactlyAndCaseSensitively) {
+  Recorder& r = Make("r");
+  bus.Subscribe("ShowMoney", H(r), Priority::Medium);
+  bus.Publish("showmoney", {});
+  bus.Publish("ShowMoney ", {});
+  EXPECT_TRUE(log.empty());
+  bus.Publish(std::string("ShowMoney"), {});
+  EXPECT_EQ(log.size(), 1u);
+}
+
+TEST_F(EventBusTest, TwiceSubscribedIsCalledTwiceAndOneUnsubscribeRemovesOne) {
+  Recorder& r = Make("r");
+  bus.Subscribe("E", H(r), Priority::Medium);
+  bus.Subscribe("E", H(r), Priority::Medium);
+  bus.Publish("E", {});
+  EXPECT_EQ(log.size(), 2u);
+  bus.Unsubscribe("E", Sub<&Recorder::Handle>(&r), Priority::Medium);  // built anew
+  log.clear();
+  bus.Publish("E", {});
+  EXPECT_EQ(log.size(), 1u);
+}
+
+TEST_F(EventBusTest, UnsubscribeNeedsSameOwnerFunctionAndPriority) {
+  Recorder& a = Make("a");
+  Recorder& b = Make("b");
+  bus.Subscribe("E", H(a), Priority::High);
+  bus.Unsubscribe("E", H(a), Priority::Medium);                 // other priority
+  bus.Unsubscribe("E", H(b), Priority::High);                   // other owner
+  bus.Unsubscribe("E", Sub<&Recorder::Other>(&a), Priority::High);  // other function
+  bus.Unsubscribe("Missing", H(a), Priority::High);             // no such event
+  bus.Publish("E", {});
+  EXPECT_EQ(log, std::vector<std::string>{"a"});
+}
+
+TEST_F(EventBusTest, OutOfRangePriorityIsMedium) {
+  Recorder& high = Make("high");
+  Recorder& five = Make("five");
+  Recorder& low = Make("low");
+  bus.Subscribe("E", H(low), Priority::Low);
+  bus.Subscribe("E", H(five), static_cast<Priority>(5));
+  bus.Subscribe("E", H(high), Priority::High);
+  EXPECT_EQ(bus.Subscribers("E", Priority::Medium).size(), 1u);
+  bus.Publish("E", {});
+  EXPECT_EQ(log, (std::vector<std::string>{"high", "five", "low"}));
+  EXPECT_EQ(PriorityText(static_cast<Priority>(5)), "5");
+  EXPECT_EQ(PriorityText(Priority::Low), "Low");
+}
+
+// Changes made by a handler during a delivery: the array being walked is a snapshot, a
+// lower priority's array is read when its turn comes.
+struct ReentryCase {
+  const char* name;
+  bool subscribe;          // else unsubscribe
+  Priority changedAt;      // priority of the handler that is added or removed
+  bool calledThisTime;
+};
+
+class EventBusReentryTest : public EventBusTest, public ::testing::WithParamInterface<ReentryCase> {};
+
+TEST_P(EventBusReentryTest, ChangeDuringDelivery) {
+  const ReentryCase& c = GetParam();
+  Recorder& first = Make("first");
+  Recorder& target = Make("target");
+  if (!c.subscribe) bus.Subscribe("E", H(target), c.changedAt);
+  first.onCall = [&] {
+    if (c.subscribe) bus.Subscribe("E", H(target), c.changedAt);
+    else bus.Unsubscribe("E", H(target), c.changedAt);
+    first.onCall = nullptr;
+  };
+  bus.Subscribe("E", H(first), Priority::Medium);
+  if (!c.subscribe && c.changedAt == Priority::Medium) {
+    // The target must come after `first` in the same priority.
+    bus.Unsubscribe("E", H(target), Priority::Medium);
+    bus.Subscribe("E", H(target), Priority::Medium);
+  }
+  bus.Publish("E", {});
+  bool called = std::count(log.begin(), log.end(), "target") == 1;
+  EXPECT_EQ(called, c.calledThisTime);
+
+  log.clear();
+  bus.Publish("E", {});
+  EXPECT_EQ(std::count(log.begin(), log.end(), "target"), c.subscribe ? 1 : 0) << "next publication";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EventBusReentryTest,
+                         ::testing::Values(ReentryCase{"SubscribeSamePriority", true, Priority::Medium, false},
+                                           ReentryCase{"SubscribeLowerPriority", true, Priority::Low, true},
+                                           ReentryCase{"UnsubscribeSamePriority", false, Priority::Medium, true},
+                                           ReentryCase{"UnsubscribeLowerPriority", false, Priority::Low, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EventBusTest, NestedPublicationFinishesBeforeTheNextSubscriber) {
+  Recorder& outer1 = Make("outer1");
+  Recorder& outer2 = Make("outer2");
+  Recorder& inner = Make("inner");
+  outer1.onCall = [&] { bus.Publish("Inner", {}); };
+  bus.Subscribe("Outer", H(outer1), Priority::Medium);
+  bus.Subscribe("Outer", H(outer2), Priority::Medium);
+  bus.Subscribe("Inner", H(inner), Priority::Medium);
+  bus.Publish("Outer", {});
+  EXPECT_EQ(log, (std::vector<std::string>{"outer1", "inner", "outer2"}));
+}
+
+TEST_F(EventBusTest, ThrowingHandlerEndsDeliveryAndReachesPublisher) {
+  Recorder& thrower = Make("thrower");
+  Recorder& after = Make("after");
+  thrower.onCall = [] { throw std::runtime_error("boom"); };
+  bus.Subscribe("E", H(thrower), Priority::High);
+  bus.Subscribe("E", H(after), Priority::Medium);
+  EXPECT_THROW(bus.Publish("E", {}), std::runtime_error);
+  EXPECT_EQ(log, std::vector<std::string>{"thrower"});
+  EXPECT_EQ(bus.Subscribers("E", Priority::High).size(), 1u);
+  EXPECT_EQ(bus.Subscribers("E", Priority::Medium).size(), 1u);
+}
+
+TEST(ArgumentsTest, TypedReadsAndClearErrors) {
+  enum class Kind { A, B };
+  int object = 7;
+  std::vector<int> list{1, 2};
+  Arguments args{true, 3, 1.5f, "text", glm::vec3(1, 2, 3), Kind::B, &object, &list};
+  args._SetEvent("Sample");
+  EXPECT_TRUE(args.Get<bool>(0));
+  EXPECT_EQ(args.Get<int>(1), 3);
+  EXPECT_EQ(args.Get<float>(2), 1.5f);
+  EXPECT_EQ(args.Get<std::string_view>(3), "text");
+  EXPECT_EQ(args.Get<glm::vec3>(4), glm::vec3(1, 2, 3));
+  EXPECT_EQ(args.Get<Kind>(5), Kind::B);
+  EXPECT_EQ(args.Get<int*>(6), &object);
+  EXPECT_EQ(args.Get<std::vector<int>*>(7)->size(), 2u);
+
+  try {
+    (void)args.Get<float>(1);
+    FAIL();
+  } catch (const ArgumentError& e) {
+    EXPECT_STREQ(e.what(), "Event \"Sample\": argument 1 is int, not float");
+  }
+  try {
+    (void)args.Get<bool>(8);
+    FAIL();
+  } catch (const ArgumentError& e) {
+    EXPECT_NE(std::string(e.what()).find("argument 8 (bool) is missing"), std::string::npos) << e.what();
+  }
+  EXPECT_THROW((void)args.Get<long*>(6), ArgumentError);
+}
+
+TEST_F(EventBusTest, HandlersSeeTheEventNameInErrors) {
+  Recorder& r = Make("r");
+  r.onCall = [] {};
+  struct Reader {
+    void Read(const Arguments& a) { (void)a.Get<bool>(1); }
+  } reader;
+  bus.Subscribe("FinishLevel", Sub<&Reader::Read>(&reader), Priority::Medium);
+  try {
+    bus.Publish("FinishLevel", {true});
+    FAIL();
+  } catch (const ArgumentError& e) {
+    EXPECT_NE(std::string(e.what()).find("\"FinishLevel\""), std::string::npos) << e.what();
+  }
+}
+
+}  // namespace

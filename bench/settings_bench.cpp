@@ -65,9 +65,8 @@ void BM_SettingsFlush(benchmark::State& state) {
     for (int i = 0; i < kChangedKeys; ++i) store.SetString(changes.keys[i], changes.values[i]);
     store.EndFrame();
   }
-  state.PauseTiming();
+  // Outside the timed loop: waiting for the writer is not the frame's cost.
   store.Close();
-  state.ResumeTiming();
   if (console.ErrorCount() != 0) state.SkipWithError("settings reported errors");
 }
 BENCHMARK(BM_SettingsFlush);
@@ -90,8 +89,8 @@ void BM_SettingsRawSqlite(benchmark::State& state) {
   TempDir dir("raw");
   const fs::path file = dir.Path() / "settings.sqlite3";
   sqlite3* raw = nullptr;
-  sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                  nullptr);
+  sqlite3_open_v2(file.c_str(), &raw,
+                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   const std::unique_ptr<sqlite3, decltype(&sqlite3_close)> db(raw, &sqlite3_close);
   if (sqlite3_exec(raw,
                    "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; "

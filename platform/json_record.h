@@ -3,14 +3,16 @@
 //   template <class V> void Describe(V& v) { v("Level", Level); v("Speed", Speed); }
 // and that one list drives both writing and reading, so the two cannot drift apart.
 //
-// Writing: fields in Describe order; an absent optional list is written as [];
-// a float as the shortest decimal that reads back as the same float; a non-finite
+// Writing: fields in Describe order; an absent optional list is written as []; a float
+// as the shortest decimal that reads back as the same float (the rare float whose
+// shortest text would round wrongly through double is written exactly); a non-finite
 // float or double as null (JSON has no NaN or infinity), which reading reports as an
 // error rather than inventing a value.
-// Reading: only members present are overwritten, absent ones keep their value,
-// unknown ones are ignored. Any problem is returned as a message naming the field
-// path ("Inner.Items[2].Count: expected integer, got string"); nothing throws, and
-// on error the record is left unchanged.
+// Reading: only members present are overwritten, absent ones keep their value, unknown
+// ones are ignored; whole-valued doubles (7.0) are accepted for integers, and enums are
+// read as their integer without checking the enumerators. Any problem is returned as a
+// message naming the field path ("Inner.Items[2].Count: expected integer, got string");
+// nothing throws, and on error the record is left unchanged.
 
 #include <charconv>
 #include <cmath>
@@ -172,31 +174,37 @@ bool FailType(Failure& failure, std::string_view expected, const Json& in) {
 
 template <class I, class Json>
 bool DecodeInteger(const Json& in, I& out, Failure& failure) {
-  if (const auto* p = in.template get_ptr<const std::int64_t*>()) {
-    if (!std::in_range<I>(*p)) return Fail(failure, fmt::format("{} is out of range", *p));
-    out = static_cast<I>(*p);
-    return true;
-  }
-  if (const auto* p = in.template get_ptr<const std::uint64_t*>()) {
-    if (!std::in_range<I>(*p)) return Fail(failure, fmt::format("{} is out of range", *p));
-    out = static_cast<I>(*p);
-    return true;
-  }
-  if (const auto* p = in.template get_ptr<const double*>()) {
-    // Some writers emit every number as a double; accept those that hold a whole value.
-    const double d = *p;
-    if (std::isfinite(d) && std::trunc(d) != d) {
-      return Fail(failure, fmt::format("expected integer, got {}", in.dump()));
+  // Switch on the stored kind: get_ptr<int64_t*> also answers for unsigned numbers.
+  switch (in.type()) {
+    case nlohmann::json::value_t::number_integer: {
+      const auto value = in.template get<std::int64_t>();
+      if (!std::in_range<I>(value)) return Fail(failure, fmt::format("{} is out of range", value));
+      out = static_cast<I>(value);
+      return true;
     }
-    const double low = static_cast<double>(std::numeric_limits<I>::min());
-    const double high = std::ldexp(1.0, std::numeric_limits<I>::digits);
-    if (!(d >= low && d < high)) {
-      return Fail(failure, fmt::format("{} is out of range", in.dump()));
+    case nlohmann::json::value_t::number_unsigned: {
+      const auto value = in.template get<std::uint64_t>();
+      if (!std::in_range<I>(value)) return Fail(failure, fmt::format("{} is out of range", value));
+      out = static_cast<I>(value);
+      return true;
     }
-    out = static_cast<I>(d);
-    return true;
+    case nlohmann::json::value_t::number_float: {
+      // Some writers emit every number as a double; accept those that hold a whole value.
+      const auto value = in.template get<double>();
+      if (std::isfinite(value) && std::trunc(value) != value) {
+        return Fail(failure, fmt::format("expected integer, got {}", in.dump()));
+      }
+      const double low = static_cast<double>(std::numeric_limits<I>::min());
+      const double high = std::ldexp(1.0, std::numeric_limits<I>::digits);
+      if (!(value >= low && value < high)) {
+        return Fail(failure, fmt::format("{} is out of range", in.dump()));
+      }
+      out = static_cast<I>(value);
+      return true;
+    }
+    default:
+      return FailType(failure, "integer", in);
   }
-  return FailType(failure, "integer", in);
 }
 
 template <class F, class Json>
@@ -389,8 +397,9 @@ JsonStatus FromJsonText(T& record, std::string_view text) {
   nlohmann::json json;
   try {
     json = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    // Drop the library's "[json.exception.parse_error.101] " tag; keep the position.
+  } catch (const nlohmann::json::exception& e) {
+    // Syntax errors and number overflow ("1e400") both land here. Drop the library's
+    // "[json.exception.parse_error.101] " tag; keep the position.
     std::string_view what = e.what();
     if (auto tag = what.find("] "); tag != std::string_view::npos) what.remove_prefix(tag + 2);
     return JsonStatus::Error(fmt::format("invalid JSON: {}", what));

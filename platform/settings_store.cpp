@@ -48,9 +48,8 @@ void SettingsDatabase::FinalizeStatement::operator()(sqlite3_stmt* statement) co
 SettingsDatabase::SettingsDatabase(const fs::path& file) {
   sqlite3* db = nullptr;
   // NOMUTEX: one thread at a time uses the connection, handed over under the store's mutex.
-  const int rc = sqlite3_open_v2(file.c_str(), &db,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                 nullptr);
+  const int rc = sqlite3_open_v2(
+      file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   _db.reset(db);
   if (rc != SQLITE_OK) Fail(db, "it cannot be opened");
 
@@ -81,14 +80,19 @@ void SettingsDatabase::Validate() {
   sqlite3* db = _db.get();
   // Read-only checks come first, so nothing is written to a file that is then moved aside.
   {
+    const auto unreadable = [db] {
+      const int code = sqlite3_errcode(db);
+      Fail(db, code == SQLITE_NOTADB    ? "it is not a SQLite database"
+               : code == SQLITE_CORRUPT ? "it is damaged"
+                                        : "it cannot be read");
+    };
     sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &raw, nullptr) != SQLITE_OK)
-      Fail(db, "it is not a usable SQLite database");
+    if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &raw, nullptr) != SQLITE_OK) unreadable();
     const Statement check(raw);
-    if (sqlite3_step(raw) != SQLITE_ROW) Fail(db, "it is not a usable SQLite database");
+    if (sqlite3_step(raw) != SQLITE_ROW) unreadable();
     const std::string_view result = ColumnText(raw, 0);
     if (result != "ok")
-      throw std::runtime_error(fmt::format("it failed its integrity check: {}", result));
+      throw std::runtime_error(fmt::format("it is damaged: quick_check says {}", result));
   }
 
   bool tableExists = false;
@@ -127,8 +131,8 @@ void SettingsDatabase::Validate() {
   if (sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK)
     Fail(db, "it cannot set synchronous mode");
   if (!tableExists &&
-      sqlite3_exec(db, "CREATE TABLE settings(key TEXT PRIMARY KEY, value TEXT NOT NULL)",
-                   nullptr, nullptr, nullptr) != SQLITE_OK)
+      sqlite3_exec(db, "CREATE TABLE settings(key TEXT PRIMARY KEY, value TEXT NOT NULL)", nullptr,
+                   nullptr, nullptr) != SQLITE_OK)
     Fail(db, "its 'settings' table cannot be created");
 }
 
@@ -146,8 +150,8 @@ void SettingsDatabase::Step(sqlite3_stmt* statement) {
   const int rc = sqlite3_step(statement);
   if (rc != SQLITE_DONE) {
     // The message goes away with the reset.
-    std::string error = fmt::format("'{}' failed: {}", sqlite3_sql(statement),
-                                    sqlite3_errmsg(_db.get()));
+    std::string error =
+        fmt::format("'{}' failed: {}", sqlite3_sql(statement), sqlite3_errmsg(_db.get()));
     sqlite3_reset(statement);
     throw std::runtime_error(std::move(error));
   }
@@ -161,8 +165,8 @@ void SettingsDatabase::Commit(const Batch& batch) {
     for (const auto& [key, value] : batch) {
       sqlite3_stmt* statement = value ? _upsert.get() : _delete.get();
       // SQLITE_STATIC: the batch outlives the step, and every step binds afresh first.
-      int rc = sqlite3_bind_text64(statement, 1, key.data(), key.size(), SQLITE_STATIC,
-                                   SQLITE_UTF8);
+      int rc =
+          sqlite3_bind_text64(statement, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
       if (rc == SQLITE_OK && value)
         rc = sqlite3_bind_text64(statement, 2, value->data(), value->size(), SQLITE_STATIC,
                                  SQLITE_UTF8);
@@ -192,9 +196,9 @@ void SettingsStore::Open() {
   std::error_code ec;
   fs::create_directories(_dataDir, ec);
   if (ec) {
-    _console.Error(fmt::format(
-        "Settings: cannot create folder '{}' ({}); settings are kept in memory only",
-        _dataDir.string(), ec.message()));
+    _console.Error(
+        fmt::format("Settings: cannot create folder '{}' ({}); settings are kept in memory only",
+                    _dataDir.string(), ec.message()));
     return;
   }
 
@@ -213,15 +217,16 @@ void SettingsStore::Open() {
   std::optional<std::string> problem = tryOpen();
   if (!problem) return;
   if (!fs::exists(_file, ec)) {
-    _console.Error(fmt::format("Settings: cannot create '{}' ({}); settings are kept in memory only",
-                               _file.string(), *problem));
+    _console.Error(
+        fmt::format("Settings: cannot create '{}' ({}); settings are kept in memory only",
+                    _file.string(), *problem));
     return;
   }
   if (!MoveAside(*problem)) return;
   if (std::optional<std::string> fresh = tryOpen())
-    _console.Error(fmt::format(
-        "Settings: cannot create a fresh '{}' ({}); settings are kept in memory only",
-        _file.string(), *fresh));
+    _console.Error(
+        fmt::format("Settings: cannot create a fresh '{}' ({}); settings are kept in memory only",
+                    _file.string(), *fresh));
 }
 
 bool SettingsStore::MoveAside(std::string_view problem) {
@@ -344,7 +349,7 @@ void SettingsStore::WriterLoop() {
   std::unique_lock lock(_mutex);
   for (;;) {
     _wake.wait(lock, [this] { return !_pending.empty() || _stopping; });
-    // Close hands everything over before it sets _stopping, so this pass is the last.
+    // Close hands everything over as it sets _stopping, so this pass is the last.
     const bool last = _stopping;
     SettingsDatabase::Batch batch;
     batch.swap(_pending);
@@ -365,10 +370,9 @@ void SettingsStore::WriterLoop() {
       lock.lock();
       _busy = false;
       if (error) {
-        _errors.push_back(fmt::format("Settings: saving {} change(s) to '{}' failed ({}); {}",
-                                      batch.size(), _file.string(), *error,
-                                      last ? "they are kept in memory only"
-                                           : "retrying with the next change"));
+        _errors.push_back(fmt::format(
+            "Settings: saving {} change(s) to '{}' failed ({}); {}", batch.size(), _file.string(),
+            *error, last ? "they are kept in memory only" : "retrying with the next change"));
         _failed.swap(batch);
       }
     }

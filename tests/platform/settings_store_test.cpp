@@ -41,7 +41,7 @@ class RawDb {
     if (sqlite3_prepare_v2(_db.get(), sql, -1, &raw, nullptr) != SQLITE_OK)
       return sqlite3_errmsg(_db.get());
     const std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> statement(raw,
-                                                                             &sqlite3_finalize);
+                                                                               &sqlite3_finalize);
     if (sqlite3_step(raw) != SQLITE_ROW) return sqlite3_errmsg(_db.get());
     return reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
   }
@@ -56,7 +56,8 @@ std::string ReadBytes(const fs::path& file) {
 }
 
 void WriteBytes(const fs::path& file, std::string_view bytes) {
-  std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(file, std::ios::binary)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::vector<fs::path> AsideFiles(const fs::path& dir) {
@@ -71,7 +72,8 @@ class SettingsStoreTest : public ::testing::Test {
  protected:
   SettingsStoreTest() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = fmt::format("qb_settings_{}_{}_{}", getpid(), info->test_suite_name(), info->name());
+    std::string name =
+        fmt::format("qb_settings_{}_{}_{}", getpid(), info->test_suite_name(), info->name());
     std::replace(name.begin(), name.end(), '/', '_');
     dir = fs::temp_directory_path() / name;
     fs::remove_all(dir);
@@ -137,6 +139,31 @@ TEST_F(SettingsStoreTest, ChangesSurviveReopen) {
   EXPECT_EQ(console.ErrorCount(), 0);
 }
 
+TEST_F(SettingsStoreTest, LastChangeWinsWhileWriterIsBehind) {
+  constexpr int kFrames = 300;
+  {
+    SettingsStore store(dir, console);
+    // Far more frames than the writer can commit, so batches merge while it is busy.
+    for (int n = 0; n < kFrames; ++n) {
+      store.SetString("counter", std::to_string(n));
+      if (n % 2 == 0)
+        store.SetString("toggle", std::to_string(n));
+      else
+        store.DeleteKey("toggle");
+      store.SetString(fmt::format("slot{}", n % 7), std::to_string(n));
+      store.EndFrame();
+    }
+  }
+  SettingsStore store(dir, console);
+  EXPECT_EQ(store.GetString("counter"), std::to_string(kFrames - 1));
+  EXPECT_FALSE(store.HasKey("toggle"));
+  for (int slot = 0; slot < 7; ++slot) {
+    const int last = kFrames - 1 - (kFrames - 1 - slot) % 7;
+    EXPECT_EQ(store.GetString(fmt::format("slot{}", slot)), std::to_string(last)) << slot;
+  }
+  EXPECT_EQ(console.ErrorCount(), 0);
+}
+
 TEST_F(SettingsStoreTest, ArbitraryStringsRoundTrip) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"", "empty key"},
@@ -170,23 +197,39 @@ TEST_F(SettingsStoreTest, BadFileIsMovedAsideAndReplaced) {
   const BadFile cases[] = {
       {"garbage",
        [](const fs::path& file) { WriteBytes(file, std::string(4096, 'g') + "not sqlite"); },
-       "not a"},
+       "not a SQLite database"},
       {"wrong schema",
        [](const fs::path& file) {
-         RawDb(file).Exec("CREATE TABLE settings(key INTEGER, value BLOB); INSERT INTO settings VALUES(1, 2)");
+         RawDb(file).Exec(
+             "CREATE TABLE settings(key INTEGER, value BLOB); INSERT INTO settings VALUES(1, 2)");
        },
        "wrong schema"},
       {"truncated",
        [](const fs::path& file) {
          {
            RawDb db(file);
-           db.Exec("CREATE TABLE settings(key TEXT PRIMARY KEY, value TEXT NOT NULL)");
+           db.Exec("BEGIN; CREATE TABLE settings(key TEXT PRIMARY KEY, value TEXT NOT NULL)");
            for (int i = 0; i < 500; ++i)
-             db.Exec(fmt::format("INSERT INTO settings VALUES('key{}', '{}')", i, std::string(300, 'v')));
+             db.Exec(fmt::format("INSERT INTO settings VALUES('key{}', '{}')", i,
+                                 std::string(300, 'v')));
+           db.Exec("COMMIT");
          }
          fs::resize_file(file, fs::file_size(file) / 2);
        },
-       "integrity check"},
+       "damaged"},
+      {"fails quick_check",
+       [](const fs::path& file) {
+         RawDb db(file);
+         db.Exec(
+             "CREATE TABLE settings(key TEXT PRIMARY KEY, value TEXT); INSERT INTO settings "
+             "VALUES('key1', NULL)");
+         // Declares NOT NULL over the stored NULL, which only an integrity check notices.
+         db.Exec(
+             "PRAGMA writable_schema=ON; UPDATE sqlite_schema SET sql="
+             "'CREATE TABLE settings(key TEXT PRIMARY KEY, value TEXT NOT NULL)' WHERE "
+             "name='settings'");
+       },
+       "NULL value"},
   };
   for (const BadFile& bad : cases) {
     SCOPED_TRACE(bad.name);
@@ -198,9 +241,9 @@ TEST_F(SettingsStoreTest, BadFileIsMovedAsideAndReplaced) {
     {
       ConsoleCapture capture(console);
       SettingsStore store(caseDir, console);
-      EXPECT_TRUE(capture.Contains(LogType::Error, file.string())) << capture.Lines().size();
-      EXPECT_TRUE(capture.Contains(LogType::Error, bad.problem))
-          << (capture.Lines().empty() ? "" : capture.Lines()[0].text);
+      const std::string line = capture.Lines().empty() ? "" : capture.Lines()[0].text;
+      EXPECT_TRUE(capture.Contains(LogType::Error, file.string())) << line;
+      EXPECT_TRUE(capture.Contains(LogType::Error, bad.problem)) << line;
       EXPECT_FALSE(store.HasKey("key1"));
       store.SetString("fresh", "yes");
     }

@@ -20,6 +20,7 @@
 #include "platform/input.h"
 #include "platform/prefab.h"
 #include "platform/random.h"
+#include "platform/render/render_settings.h"
 #include "platform/routine.h"
 #include "platform/signal.h"
 #include "platform/time.h"
@@ -32,9 +33,9 @@ class TweenSystem;
 
 struct WorldOptions {
   /// The writable folder; empty keeps stored settings in memory only.
-  std::filesystem::path dataDir;
+  std::filesystem::path dataDir{};
   /// The folder holding `resources/`.
-  std::filesystem::path assetDir;
+  std::filesystem::path assetDir{};
   std::uint32_t seed = 0;
 };
 
@@ -54,6 +55,8 @@ class World {
   Resources& resources() { return *_resources; }
   TweenSystem& tweens() { return *_tweens; }
   RoutineScheduler& routines() { return _routines; }
+  /// Scene-wide fog and sky.
+  RenderSettings& renderSettings() { return _renderSettings; }
 
   // --- objects ---
   /// A new, active object in the active scene (or under `parent`).
@@ -61,8 +64,10 @@ class World {
   /// A new instance of `prefab` under `parent`; every Awake has run when it returns.
   GameObject& Instantiate(const Prefab& prefab, Transform* parent = nullptr);
   GameObject& Instantiate(const Prefab& prefab, glm::vec3 position, glm::quat rotation, Transform* parent = nullptr);
-  /// Destroys at the end of the frame (at once when no frame is running):
-  /// children first, OnDisable then OnDestroy on each component.
+  /// Destroys at the end of the frame (at once when no frame is running, else once the
+  /// engine call in progress returns): children first, OnDisable then OnDestroy on each
+  /// component. From the request on, the object's components and its children's get no
+  /// more Start, updates or routines.
   void Destroy(GameObject& object);
   void Destroy(Component& component);
   /// Keeps the object's root when another scene is loaded.
@@ -96,7 +101,7 @@ class World {
 
   // --- scenes ---
   /// Replaces the active scene's objects (those kept across loads stay) with `scene`'s.
-  /// During a frame it happens at the end of the frame.
+  /// During a frame it happens at the end of the frame; during an engine call, once it returns.
   void LoadScene(const SceneDef& scene);
   const Scene& ActiveScene() const { return _activeScene; }
   /// (previous scene, new scene), after the new scene's objects have awoken.
@@ -114,26 +119,37 @@ class World {
   void Quit() { _quitRequested = true; }
   bool QuitRequested() const { return _quitRequested; }
   /// OnApplicationQuit on every component, then the teardown. Also run by the destructor.
+  /// Asked for during a frame or an engine call, it happens once that is over.
   void Shutdown();
 
   // --- for components ---
   void _AttachComponent(GameObject& owner, std::unique_ptr<Component> component, int order);
   void _RefreshComponent(Component& component);
-  void _OnActiveChanged(GameObject& object);
+  void _UpdateActiveInHierarchy(GameObject& object);
   void _OnParentChanged(GameObject& object);
   void _StartRoutine(Component& owner, Routine routine);
 
  private:
-  class BuildScope;
+  template <class Body>
+  void _Call(Body&& body);
+  template <class Body>
+  void _Build(Body&& body);
+  template <class Hook>
+  void _ForEachLive(Hook hook);
+  void _AwakeBuilt();
+  void _Settle();
   void _RunPendingStarts();
-  void _ForEachLive(void (*call)(Component&));
   void _FlushDestroys();
   void _DestroyTreeCallbacks(GameObject& object, std::vector<GameObject*>& dying);
   void _DestroyComponentCallbacks(Component& component);
   void _LoadSceneNow(const SceneDef& scene);
+  void _ShutdownNow();
   void _EndFrame();
   void _InsertLive(Component& component);
   void _QueueDestroy(GameObject& object);
+  void _MarkDestroyRequested(Component& component);
+  void _PropagateActive(GameObject& object);
+  void _SetSceneHandle(GameObject& object, int handle);
   bool _CanDestroyNow() const;
   void _RefreshComponentCalls(Component& component);
   std::vector<GameObject*> _Roots() const;
@@ -143,6 +159,7 @@ class World {
   Time _time;
   Random _random;
   Input _input;
+  RenderSettings _renderSettings;
   RoutineScheduler _routines;
   std::unique_ptr<SettingsStore> _settings;
   std::unique_ptr<Resources> _resources;
@@ -156,7 +173,7 @@ class World {
   std::vector<Ref<Object>> _destroyQueue;
   std::vector<Ref<Component>> _built;                 // added during a build, awaiting Awake
   int _buildDepth = 0;
-  int _callDepth = 0;  // engine callbacks on the stack
+  int _callDepth = 0;  // engine calls into game code on the stack
   double _fixedAccumulator = 0.0;
 
   Scene _activeScene{1, "Untitled"};
@@ -166,6 +183,7 @@ class World {
 
   bool _inFrame = false;
   bool _quitRequested = false;
+  bool _shutdownPending = false;
   bool _shutDown = false;
 };
 

@@ -1,0 +1,33 @@
+#pragma once
+// The player's progress: the level counter and the names of recently completed levels.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/entity.h"
+
+namespace Vellmark::Entities {
+
+class GameData : public ManagerFramework::Entity<GameData> {
+ public:
+  /// Levels completed so far: the level to play next, counted from 0.
+  int Level = 0;
+  /// Most recently completed level names, oldest first; absent until the first.
+  std::optional<std::vector<std::string>> LastLevels;
+
+  bool Init() override { return true; }
+
+  /// Sets the level and stores the record.
+  void UpdateLevel(int level);
+  /// Appends `name`, drops the oldest once if there are now more than `maxCount`, stores.
+  void UpdateLastLevelName(int maxCount, const std::string& name);
+
+  template <class V>
+  void Describe(V& v) {
+    v("Level", Level);
+    v("LastLevels", LastLevels);
+  }
+};
+
+}  // namespace Vellmark::Entities

@@ -1,0 +1,57 @@
+#pragma once
+// Chooses the level for a level number, creates its content, applies its fog and
+// announces it with "InitLevel". Tutorial levels play once, ordered levels in sequence,
+// then random levels, avoiding the most recently completed ones.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/manager.h"
+#include "platform/ref.h"
+#include "shell/level.h"
+#include "shell/level_actor.h"
+
+namespace Vellmark::Managers {
+
+using LevelList = std::vector<std::shared_ptr<Level>>;
+
+class LevelManager : public ManagerFramework::Manager<LevelManager> {
+ public:
+  static constexpr engine::ExecutionOrder kExecutionOrder{-32765};
+
+  bool isRateUsEnabled = false;  // read by nothing yet
+  int rateUsLevel = 8;           // read by nothing yet
+  engine::Ref<Actors::LevelActor> levelActor;
+  std::shared_ptr<Level> levelData;
+
+  // Filled by the scene.
+  LevelList tutorialLevels;
+  LevelList orderedLevels;
+  LevelList randomLevels;
+
+  bool levelFailed = false;
+  int levelIndex = 0;
+
+  virtual void GameStatus_Init(const ManagerFramework::Arguments& args);
+  virtual void GameStatus_GameOver(const ManagerFramework::Arguments& args);
+  virtual void GameStatus_Restart(const ManagerFramework::Arguments& args);
+  virtual void FinishLevel(const ManagerFramework::Arguments& arguments);
+  /// The level for number `index` given the recently completed names; null when none.
+  virtual std::shared_ptr<Level> LoadLevelData(int index, const std::optional<std::vector<std::string>>& previousLevelNames);
+
+  /// The levels of `list` whose name is not in `excludeNames` (all of them when absent).
+  static LevelList FilterRandomizedLevelList(const LevelList& list,
+                                             const std::optional<std::vector<std::string>>& excludeNames);
+  /// Applies the current level's fog to the scene-wide render settings.
+  void SetupFog();
+
+  void Debug_LevelComplete();
+  void Debug_LevelFailed();
+
+ protected:
+  void MB_Listen(bool status) override;
+};
+
+}  // namespace Vellmark::Managers

@@ -1,0 +1,23 @@
+#include "shell/level_manager_override.h"
+
+#include "framework/custom_manager_events.h"
+#include "platform/world.h"
+
+using Game::GlobalVariables::CustomManagerEvents;
+using Vellmark::ManagerFramework::Sub;
+
+void LevelManagerOverride::MB_Awake() {
+  LevelManager::MB_Awake();
+  world().input().SetMultiTouchEnabled(false);
+}
+
+void LevelManagerOverride::MB_Listen(bool status) {
+  LevelManager::MB_Listen(status);
+  if (status) {
+    Subscribe(CustomManagerEvents::LayerCompleted, Sub<&LevelManagerOverride::LayerCompleted>(this));
+    Subscribe("InitLevel", Sub<&LevelManagerOverride::InitLevel>(this));
+  } else {
+    Unsubscribe(CustomManagerEvents::LayerCompleted, Sub<&LevelManagerOverride::LayerCompleted>(this));
+    Unsubscribe("InitLevel", Sub<&LevelManagerOverride::InitLevel>(this));
+  }
+}

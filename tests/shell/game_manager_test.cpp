@@ -1,0 +1,227 @@
+#include "shell/game_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/world.h"
+#include "shell/level_manager_override.h"
+
+namespace {
+
+using namespace Vellmark;
+using Managers::GameManager;
+using Managers::LevelManager;
+using Managers::OnOffSwitch;
+
+// Records the status events of the game manager's bus and pushes button events into it.
+class StatusRecorder : public ManagerFramework::Actor<GameManager> {
+ public:
+  std::vector<std::string> published;
+  void Press(const char* button) { Push(button); }
+
+ protected:
+  void MB_Listen(bool status) override {
+    for (auto event : {"GameStatus_Init", "GameStatus_Start", "GameStatus_GameOver", "GameStatus_Restart"}) {
+      if (status) Manager()->Subscribe(event, ManagerFramework::Sub<&StatusRecorder::Record>(this));
+      else Manager()->Unsubscribe(event, ManagerFramework::Sub<&StatusRecorder::Record>(this));
+    }
+  }
+
+ private:
+  void Record(const ManagerFramework::Arguments& args) { published.emplace_back(args.EventName()); }
+};
+
+enum class State { Ready, Playing, Over };
+
+State StateOf(const GameManager& game) {
+  if (!game.IsGameStarted()) return State::Ready;
+  return game.IsGameOver() ? State::Over : State::Playing;
+}
+
+class GameManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Entities::GameData::_ResetRegistryForTests();
+    dir = std::filesystem::temp_directory_path() /
+          ("qb_game_manager_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(dir);
+  }
+  void TearDown() override {
+    world.reset();
+    std::filesystem::remove_all(dir);
+  }
+
+  void Start(OnOffSwitch showStartButton = OnOffSwitch::Off) {
+    world = std::make_unique<engine::World>(engine::WorldOptions{.dataDir = dir, .assetDir = {}, .seed = 0});
+    world->LoadScene({"Test", [&](engine::World& w) {
+                        w.CreateObject("GameManager").AddComponent<GameManager>().showStartButton = showStartButton;
+                        auto& levels = w.CreateObject("LevelManager").AddComponent<LevelManagerOverride>();
+                        auto level = std::make_shared<GameLevel>();
+                        level->name = "Only";
+                        level->prefab_Level = {"Only", [](engine::GameObject& root) { root.AddComponent<GameLevelActor>(); }};
+                        levels.orderedLevels = {level};
+                        recorder = &w.CreateObject("Recorder").AddComponent<StatusRecorder>();
+                      }});
+    Frames(1);
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) world->Step(1.0f / 60);
+  }
+  GameManager& Game() { return *GameManager::Instance(); }
+
+  // Brings a fresh game into `state`.
+  void Reach(State state) {
+    if (state == State::Ready) return;
+    if (state == State::Playing) {
+      recorder->Press("BtnClick_Play");
+      Frames(2);
+      return;
+    }
+    LevelManager::Instance()->Debug_LevelFailed();
+    Frames(1);
+  }
+
+  std::filesystem::path dir;
+  std::unique_ptr<engine::World> world;
+  StatusRecorder* recorder = nullptr;
+};
+
+struct TransitionCase {
+  const char* name;
+  State from;
+  const char* request;  // a button event, or "FinishLevel"
+  OnOffSwitch showStartButton;
+  State to;
+  std::vector<std::string> published;
+};
+
+class GameManagerTransitionTest : public GameManagerTest, public ::testing::WithParamInterface<TransitionCase> {};
+
+TEST_P(GameManagerTransitionTest, Transition) {
+  const TransitionCase& c = GetParam();
+  Start(c.showStartButton);
+  Reach(c.from);
+  ASSERT_EQ(StateOf(Game()), c.from);
+  recorder->published.clear();
+  if (std::string(c.request) == "FinishLevel") {
+    LevelManager::Instance()->Debug_LevelComplete();
+  } else {
+    recorder->Press(c.request);
+  }
+  Frames(2);  // "GameStatus_Start" comes one frame after the start
+  EXPECT_EQ(StateOf(Game()), c.to);
+  EXPECT_EQ(recorder->published, c.published);
+}
+
+const std::vector<std::string> kRestart{"GameStatus_Restart", "GameStatus_Init"};
+const std::vector<std::string> kRestartAndStart{"GameStatus_Restart", "GameStatus_Init", "GameStatus_Start"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GameManagerTransitionTest,
+    ::testing::Values(
+        TransitionCase{"PlayFromReady", State::Ready, "BtnClick_Play", OnOffSwitch::Off, State::Playing, {"GameStatus_Start"}},
+        TransitionCase{"PlayWhilePlaying", State::Playing, "BtnClick_Play", OnOffSwitch::Off, State::Playing, {}},
+        TransitionCase{"PlayWhileOver", State::Over, "BtnClick_Play", OnOffSwitch::Off, State::Over, {}},
+        TransitionCase{"FinishWhilePlaying", State::Playing, "FinishLevel", OnOffSwitch::Off, State::Over, {"GameStatus_GameOver"}},
+        TransitionCase{"FinishWhileReady", State::Ready, "FinishLevel", OnOffSwitch::Off, State::Over, {"GameStatus_GameOver"}},
+        TransitionCase{"FinishWhileOver", State::Over, "FinishLevel", OnOffSwitch::Off, State::Over, {}},
+        TransitionCase{"ContinueShowStartOn", State::Over, "BtnClick_Continue", OnOffSwitch::On, State::Ready, kRestart},
+        TransitionCase{"ContinueShowStartOff", State::Over, "BtnClick_Continue", OnOffSwitch::Off, State::Playing, kRestartAndStart},
+        TransitionCase{"RetryShowStartOn", State::Over, "BtnClick_Retry", OnOffSwitch::On, State::Ready, kRestart},
+        TransitionCase{"RetryWhilePlaying", State::Playing, "BtnClick_Retry", OnOffSwitch::Off, State::Playing, {}},
+        TransitionCase{"ContinueWhileReady", State::Ready, "BtnClick_Continue", OnOffSwitch::Off, State::Ready, {}},
+        TransitionCase{"SuccessBackToMenu", State::Over, "BtnClick_SuccessBackToMenu", OnOffSwitch::On, State::Playing, kRestartAndStart},
+        TransitionCase{"FailBackToMenu", State::Over, "BtnClick_FailBackToMenu", OnOffSwitch::On, State::Playing, kRestartAndStart},
+        TransitionCase{"BackToMenuWhilePlaying", State::Playing, "BtnClick_FailBackToMenu", OnOffSwitch::Off, State::Playing, {}},
+        TransitionCase{"ForceRestartWhilePlaying", State::Playing, "BtnClick_ForceRestart", OnOffSwitch::On, State::Ready, kRestart},
+        TransitionCase{"ForceRestartWhilePlayingStartOff", State::Playing, "BtnClick_ForceRestart", OnOffSwitch::Off, State::Playing, kRestartAndStart},
+        TransitionCase{"ForceRestartWhileReady", State::Ready, "BtnClick_ForceRestart", OnOffSwitch::Off, State::Ready, {}},
+        TransitionCase{"ForceRestartWhileOver", State::Over, "BtnClick_ForceRestart", OnOffSwitch::Off, State::Over, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GameManagerTest, SuccessAdvancesTheStoredLevelAfterTheGameOverIsAnnounced) {
+  Start();
+  Game().gameData()->UpdateLevel(4);
+  int levelSeenByGameOver = -1;
+  struct Probe : ManagerFramework::Actor<GameManager> {
+    int* seen;
+    void OnOver(const ManagerFramework::Arguments& args) {
+      *seen = Manager()->gameData()->Level;
+      EXPECT_TRUE(args.Get<bool>(0));
+      EXPECT_EQ(args.Get<float>(1), 1.5f);
+    }
+  };
+  Probe& probe = world->CreateObject("Probe").AddComponent<Probe>();
+  probe.seen = &levelSeenByGameOver;
+  Game().Subscribe("GameStatus_GameOver", ManagerFramework::Sub<&Probe::OnOver>(&probe));
+  recorder->Press("BtnClick_Play");
+  Frames(2);
+  // The level actor ends the level with a delay for the result menu.
+  LevelManager::Instance()->levelActor->FinishLevel(true, 1.5f);
+  EXPECT_EQ(levelSeenByGameOver, 4);
+  EXPECT_EQ(Game().gameData()->Level, 5);
+  world->settings().WaitIdle();
+  EXPECT_EQ(world->settings().GetString("__ENTITY(GameData)#default"), R"({"Level":5,"LastLevels":[]})");
+}
+
+TEST_F(GameManagerTest, TwoPlaysInOneFrameStartOnce) {
+  Start();
+  recorder->published.clear();
+  recorder->Press("BtnClick_Play");
+  recorder->Press("BtnClick_Play");
+  EXPECT_TRUE(recorder->published.empty()) << "announced one frame later";
+  Frames(3);
+  EXPECT_EQ(recorder->published, std::vector<std::string>{"GameStatus_Start"});
+}
+
+TEST_F(GameManagerTest, GameOverBeforeTheStartAnnouncementStillAnnouncesIt) {
+  Start();
+  recorder->published.clear();
+  recorder->Press("BtnClick_Play");
+  LevelManager::Instance()->Debug_LevelFailed();
+  Frames(2);
+  EXPECT_EQ(recorder->published, (std::vector<std::string>{"GameStatus_GameOver", "GameStatus_Start"}));
+  EXPECT_EQ(StateOf(Game()), State::Over);
+  EXPECT_EQ(Game().gameData()->Level, 0) << "a failure keeps the level";
+}
+
+TEST_F(GameManagerTest, ProgressSurvivesALaunch) {
+  Start();
+  Reach(State::Playing);
+  LevelManager::Instance()->Debug_LevelComplete();
+  world.reset();
+  Entities::GameData::_ResetRegistryForTests();
+  Start();
+  EXPECT_EQ(Game().gameData()->Level, 1);
+  EXPECT_EQ(StateOf(Game()), State::Ready);
+}
+
+TEST_F(GameManagerTest, UnreadableStoredProgressIsKeptAsideAndDefaultsUsed) {
+  {
+    engine::World seed(engine::WorldOptions{.dataDir = dir, .assetDir = {}, .seed = 0});
+    seed.settings().SetString("__ENTITY(GameData)#default", R"({"Level":"three"})");
+  }
+  Start();
+  EXPECT_EQ(Game().gameData()->Level, 0);
+  EXPECT_EQ(world->settings().GetString("__ENTITY(GameData)#default.unreadable"), R"({"Level":"three"})");
+  EXPECT_GT(world->console().ErrorCount(), 0);
+}
+
+TEST(GameDataTest, UpdateLastLevelNameKeepsAtMostMaxCount) {
+  struct Case {
+    int maxCount;
+    std::vector<std::string> before;
+    std::vector<std::string> after;
+  };
+  for (const Case& c : {Case{2, {"A", "B"}, {"B", "C"}}, Case{2, {"A"}, {"A", "C"}}, Case{0, {}, {}}, Case{-1, {}, {}}}) {
+    Entities::GameData data;
+    data.LastLevels = c.before;
+    data.UpdateLastLevelName(c.maxCount, "C");
+    EXPECT_EQ(*data.LastLevels, c.after) << "max " << c.maxCount;
+  }
+}
+
+}  // namespace

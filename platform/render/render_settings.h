@@ -1,0 +1,31 @@
+#pragma once
+// Scene-wide look: distance fog and the lighting sky.
+
+#include "platform/color.h"
+#include "platform/render/material.h"
+
+namespace engine {
+
+/// How fog thickens with distance. Values outside the three are kept as given and draw no fog.
+enum class FogMode : int {
+  Linear = 1,
+  Exponential = 2,
+  ExponentialSquared = 3,
+};
+
+/// The scene's fog and sky, read by the renderer every frame. A plain value the caller owns.
+class RenderSettings {
+ public:
+  bool fog = false;
+  FogMode fogMode = FogMode::ExponentialSquared;
+  Color fogColor{0.5f, 0.5f, 0.5f, 1.0f};
+  /// Used by the two exponential modes.
+  float fogDensity = 0.01f;
+  /// Used by Linear: no fog nearer than the start, full fog beyond the end.
+  float fogStartDistance = 0.0f;
+  float fogEndDistance = 300.0f;
+  /// The sky behind cameras without their own and the source of ambient light; null for none.
+  MaterialPtr skybox;
+};
+
+}  // namespace engine

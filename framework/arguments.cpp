@@ -2,8 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "platform/type_name.h"
-
 namespace Vellmark::ManagerFramework {
 
 std::string Value::TypeText() const {
@@ -32,7 +30,11 @@ Arguments::Arguments(std::initializer_list<Value> values) : _count(values.size()
 }
 
 const Value& Arguments::operator[](std::size_t index) const {
-  return index < kInline ? _inline[index] : _more.at(index - kInline);
+  // The unused inline slots hold placeholders that must not read as values.
+  if (index >= _count) {
+    throw std::out_of_range(fmt::format("argument {} is past the end; the payload has {} value(s)", index, _count));
+  }
+  return index < kInline ? _inline[index] : _more[index - kInline];
 }
 
 const Value& Arguments::At(std::size_t index, std::string_view expected) const {
@@ -40,7 +42,7 @@ const Value& Arguments::At(std::size_t index, std::string_view expected) const {
     throw ArgumentError(fmt::format("Event \"{}\": argument {} ({}) is missing; the payload has {} value(s)", _event,
                                     index, expected, _count));
   }
-  return (*this)[index];
+  return index < kInline ? _inline[index] : _more[index - kInline];
 }
 
 void Arguments::Fail(std::size_t index, std::string_view expected) const {

@@ -15,6 +15,8 @@
 
 #include <glm/vec3.hpp>
 
+#include "platform/type_name.h"
+
 namespace Vellmark::ManagerFramework {
 
 /// A handler read a position that is missing or holds another type.
@@ -32,7 +34,10 @@ class Value {
   Value(int v) : _kind(Kind::Int) { _u.i = v; }
   Value(float v) : _kind(Kind::Float) { _u.f = v; }
   Value(double v) : _kind(Kind::Float) { _u.f = static_cast<float>(v); }
-  Value(const char* v) : Value(std::string_view(v)) {}
+  // A null text is the empty text, not a crash in strlen.
+  Value(const char* v) : Value(v ? std::string_view(v) : std::string_view()) {}
+  // Without this a writable char buffer would match the object overload below.
+  Value(char* v) : Value(static_cast<const char*>(v)) {}
   Value(std::string_view v) : _kind(Kind::String) { _u.s = {v.data(), v.size()}; }
   Value(const std::string& v) : Value(std::string_view(v)) {}
   Value(glm::vec3 v) : _kind(Kind::Vector3) { _u.v = {v.x, v.y, v.z}; }
@@ -82,6 +87,7 @@ class Arguments {
 
   std::size_t Length() const { return _count; }
   bool Empty() const { return _count == 0; }
+  /// The value at `index`; throws std::out_of_range past the last one.
   const Value& operator[](std::size_t index) const;
 
   /// The value at `index` as `T`: bool, int, float, std::string_view, std::string,
@@ -129,13 +135,13 @@ T Arguments::Get(std::size_t index) const {
     if (v._kind != Kind::Vector3) Fail(index, "Vector3");
     return glm::vec3(v._u.v.x, v._u.v.y, v._u.v.z);
   } else if constexpr (std::is_enum_v<T>) {
-    const Value& v = At(index, typeid(T).name());
-    if (v._kind != Kind::Enum || *v._type != typeid(T)) Fail(index, "enumeration");
+    const Value& v = At(index, engine::FullTypeName<T>());
+    if (v._kind != Kind::Enum || *v._type != typeid(T)) Fail(index, engine::FullTypeName<T>());
     return static_cast<T>(v._u.i);
   } else if constexpr (std::is_pointer_v<T>) {
     using U = std::remove_cv_t<std::remove_pointer_t<T>>;
-    const Value& v = At(index, "object");
-    if (v._kind != Kind::Object || *v._type != typeid(U)) Fail(index, "object");
+    const Value& v = At(index, engine::FullTypeName<U>());
+    if (v._kind != Kind::Object || *v._type != typeid(U)) Fail(index, engine::FullTypeName<U>());
     return static_cast<T>(const_cast<void*>(v._u.p));
   } else {
     static_assert(std::is_pointer_v<T>, "unsupported argument type");

@@ -31,10 +31,19 @@ void CoreManager::Awake() {
   }
   if constexpr (!_showLogs) return;
 
-  std::filesystem::path folder = world().application().persistentDataPath / "Logs";
+  // A world without a data folder keeps everything in memory; its log stays on the console
+  // rather than landing in whatever the working directory is.
+  const std::filesystem::path& dataDir = world().application().persistentDataPath;
+  if (!dataDir.empty()) OpenLogFile(dataDir / "Logs");
+  Log(LogLevel::Info, "Initialized.");
+}
+
+void CoreManager::OpenLogFile(const std::filesystem::path& folder) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
-  std::filesystem::path path = folder / (_GetDateTimeString() + ".md");
+  // One stamp for the name and the header, which would otherwise differ across a second.
+  const std::string stamp = _GetDateTimeString();
+  std::filesystem::path path = folder / (stamp + ".md");
   _logFile.reset(std::fopen(path.c_str(), "wb"));
   if (!_logFile) {
     world().console().Warning(fmt::format("Framework log file {} cannot be opened; logging to the console only",
@@ -44,10 +53,9 @@ void CoreManager::Awake() {
   // Readers may look at the file while we write it; other writers are kept out.
   ::flock(::fileno(_logFile.get()), LOCK_EX | LOCK_NB);
   _logPath = path.string();
-  std::string header = "# " + _GetDateTimeString() + "\n";
+  std::string header = "# " + stamp + "\n";
   std::fwrite(header.data(), 1, header.size(), _logFile.get());
   std::fflush(_logFile.get());
-  Log(LogLevel::Info, "Initialized.");
 }
 
 void CoreManager::OnDestroy() {
@@ -55,6 +63,7 @@ void CoreManager::OnDestroy() {
   if constexpr (_showLogs) {
     Log(LogLevel::Info, "Shutdown.");
     _logFile.reset();
+    _logPath.clear();
   }
 }
 
@@ -125,7 +134,8 @@ void CoreManager::_Write(LogLevel level, const std::string& message, const std::
   CallSite site = _DescribeCallSite(location.function_name());
 
   std::string entry = fmt::format("### {}: {}\n", levelName, message);
-  entry += fmt::format("From `({}) {}.{}` at _{}_\n", site.kind, site.className, site.operation, _GetDateTimeString());
+  std::string caller = site.className.empty() ? site.operation : site.className + "." + site.operation;
+  entry += fmt::format("From `({}) {}` at _{}_\n", site.kind, caller, _GetDateTimeString());
   if (argument) entry += fmt::format("```\n{}\n```\n", *argument);
   entry += "***\n";
 

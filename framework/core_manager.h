@@ -6,6 +6,7 @@
 // appended to <data dir>/Logs/D<date-time>.md.
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -112,6 +113,7 @@ class CoreManager final : public engine::Component {
     void operator()(std::FILE* f) const { std::fclose(f); }
   };
 
+  void OpenLogFile(const std::filesystem::path& folder);
   static void _Write(LogLevel level, const std::string& message, const std::optional<std::string>& argument,
                      const std::source_location& location);
 

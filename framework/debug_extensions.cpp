@@ -10,7 +10,7 @@ TimedDebugOperation::TimedDebugOperation(engine::World& world, engine::LogType l
     : _world(world),
       _logType(logType),
       _message(std::move(message)),
-      _startTime(static_cast<float>(world.RealtimeSinceStartup())) {}
+      _startTime(world.RealtimeSinceStartup()) {}
 
 TimedDebugOperation::~TimedDebugOperation() {
   if (!_disposed) Dispose();
@@ -18,8 +18,7 @@ TimedDebugOperation::~TimedDebugOperation() {
 
 void TimedDebugOperation::Dispose() {
   _disposed = true;
-  float now = static_cast<float>(_world.RealtimeSinceStartup());
-  float elapsedMs = (now - _startTime) * 1000.0f;
+  double elapsedMs = (_world.RealtimeSinceStartup() - _startTime) * 1000.0;
   _world.console().Write(_logType, fmt::format("{} completed in {} ms", _message, elapsedMs));
 }
 

@@ -27,7 +27,7 @@ class TimedDebugOperation {
   engine::World& _world;
   const engine::LogType _logType;
   const std::string _message;
-  const float _startTime;
+  const double _startTime;  // seconds; a float loses the milliseconds after a few hours
   bool _disposed = false;
 };
 

@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include <fmt/format.h>
@@ -29,6 +30,14 @@
 
 namespace Vellmark::ManagerFramework {
 
+namespace detail {
+/// Which record class registered under each simple class name.
+inline std::map<std::string, const std::type_info*>& ClaimedRecordNames() {
+  static std::map<std::string, const std::type_info*> claims;
+  return claims;
+}
+}  // namespace detail
+
 template <class TEntity>
 class Entity : public std::enable_shared_from_this<TEntity> {
  public:
@@ -36,8 +45,10 @@ class Entity : public std::enable_shared_from_this<TEntity> {
   static inline const std::regex IdRegex{"^[A-Z0-9]{4,32}$", std::regex::icase | std::regex::optimize};
 
   virtual ~Entity() = default;
-  Entity(const Entity&) = default;
-  Entity& operator=(const Entity&) = default;
+  // Identity is not a value: a copy starts unregistered, so it can never write over the
+  // original's entry, and assigning values (as reading JSON does) keeps the target's own.
+  Entity(const Entity&) : std::enable_shared_from_this<TEntity>() {}
+  Entity& operator=(const Entity&) { return *this; }
 
   /// A new record; throws std::logic_error("Cannot initialize entity!") when Init refuses.
   template <class... Args>
@@ -56,14 +67,19 @@ class Entity : public std::enable_shared_from_this<TEntity> {
   static const std::vector<std::string>& Ids() { return Registry().ids; }
 
   /// Registers this record under `id`, stored through `world`'s settings. False (and no
-  /// change) when it is registered already, the id has the wrong form or is taken.
+  /// change) when it is registered already, the id has the wrong form or is taken, the
+  /// record is not held by a shared_ptr (made by New), or another record class with the
+  /// same simple name holds records (their stored entries would be the same).
   bool Register(engine::World& world, std::string_view id = "default") {
     if (!_id.empty()) return false;
     std::string key(id);
     if (!std::regex_match(key, IdRegex)) return false;
     auto& registry = Registry();
     if (registry.records.contains(key)) return false;
-    registry.records.emplace(key, this->shared_from_this());
+    std::shared_ptr<TEntity> self = this->weak_from_this().lock();
+    if (!self) return false;
+    if (!ClaimName(world)) return false;
+    registry.records.emplace(key, std::move(self));
     registry.ids.push_back(key);
     _id = std::move(key);
     _world = &world;
@@ -96,7 +112,12 @@ class Entity : public std::enable_shared_from_this<TEntity> {
   std::string StorageKey() const { return fmt::format("__ENTITY({})#{}", engine::SimpleTypeName<TEntity>(), _id); }
 
   /// Forgets every record of this class; for tests that start from an empty program.
-  static void _ResetRegistryForTests() { Registry() = {}; }
+  static void _ResetRegistryForTests() {
+    Registry() = {};
+    auto& claims = detail::ClaimedRecordNames();
+    auto it = claims.find(engine::SimpleTypeName<TEntity>());
+    if (it != claims.end() && *it->second == typeid(TEntity)) claims.erase(it);
+  }
 
  protected:
   Entity() { static_assert(std::is_base_of_v<Entity<TEntity>, TEntity>, "Derived class type mismatch!"); }
@@ -113,6 +134,16 @@ class Entity : public std::enable_shared_from_this<TEntity> {
     return registry;
   }
   TEntity& Derived() { return static_cast<TEntity&>(*this); }
+  // The stored key holds only the simple name, so one class per simple name may register.
+  static bool ClaimName(engine::World& world) {
+    const std::string& name = engine::SimpleTypeName<TEntity>();
+    auto [it, inserted] = detail::ClaimedRecordNames().try_emplace(name, &typeid(TEntity));
+    if (inserted || *it->second == typeid(TEntity)) return true;
+    world.console().Error(fmt::format("Record class {} cannot be registered: {} already stores its records as "
+                                      "__ENTITY({})#<id>",
+                                      engine::FullTypeName<TEntity>(), engine::FullTypeName(*it->second), name));
+    return false;
+  }
 
   std::string _id;
   engine::World* _world = nullptr;

@@ -25,7 +25,7 @@ class Singleton : public engine::Component {
       world.console().Warning("[Singleton] Instance '" + engine::FullTypeName<T>() + "' already destroyed. Returning null.");
       return nullptr;
     }
-    std::lock_guard<std::mutex> lock(m_Lock);
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
     if (!m_Instance) m_Instance = world.FindObjectOfType<T>();
     if (!m_Instance) {
       engine::GameObject& object = world.CreateObject(engine::FullTypeName<T>() + " (Singleton)");
@@ -43,7 +43,8 @@ class Singleton : public engine::Component {
   void OnDestroy() override { m_ShuttingDown = true; }
 
  private:
-  static inline std::mutex m_Lock;
+  // Recursive: T's Awake runs inside AddComponent below and may itself ask for the instance.
+  static inline std::recursive_mutex m_Lock;
   static inline engine::Ref<T> m_Instance;
 };
 

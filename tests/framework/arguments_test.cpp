@@ -1,0 +1,61 @@
+#include "framework/arguments.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "platform/type_name.h"
+
+namespace {
+
+using Vellmark::ManagerFramework::ArgumentError;
+using Vellmark::ManagerFramework::Arguments;
+using Vellmark::ManagerFramework::Value;
+
+enum class Mode { Idle, Dig };
+enum class Other { A };
+struct Mine {};
+
+std::string ErrorOf(const auto& read) {
+  try {
+    read();
+  } catch (const ArgumentError& e) {
+    return e.what();
+  }
+  return "no error";
+}
+
+TEST(ArgumentsEdgeTest, TextFromNullAndFromWritableBuffers) {
+  const char* none = nullptr;
+  char buffer[] = "ore";
+  Arguments args{none, buffer};
+  EXPECT_EQ(args.Get<std::string>(0), "");
+  EXPECT_EQ(args.Get<std::string_view>(1), "ore");
+  EXPECT_EQ(args[1].GetKind(), Value::Kind::String);
+}
+
+TEST(ArgumentsEdgeTest, IndexPastTheEndThrows) {
+  Arguments few{1, 2};
+  EXPECT_EQ(few[1].GetKind(), Value::Kind::Int);
+  EXPECT_THROW((void)few[2], std::out_of_range) << "an unused inline slot is not a value";
+  Arguments many{1, 2, 3, 4, 5};
+  EXPECT_EQ(many[4].GetKind(), Value::Kind::Int);
+  EXPECT_THROW((void)many[5], std::out_of_range);
+}
+
+TEST(ArgumentsEdgeTest, ErrorsNameEnumerationAndObjectTypes) {
+  Mine mine;
+  Arguments args{Other::A, &mine};
+  args._SetEvent("Dig");
+  const std::string mode = engine::FullTypeName<Mode>();
+  EXPECT_EQ(ErrorOf([&] { (void)args.Get<Mode>(0); }),
+            "Event \"Dig\": argument 0 is " + engine::FullTypeName<Other>() + ", not " + mode);
+  EXPECT_EQ(ErrorOf([&] { (void)args.Get<Mode>(2); }),
+            "Event \"Dig\": argument 2 (" + mode + ") is missing; the payload has 2 value(s)");
+  EXPECT_EQ(ErrorOf([&] { (void)args.Get<int*>(1); }),
+            "Event \"Dig\": argument 1 is " + engine::FullTypeName<Mine>() + ", not int");
+  EXPECT_EQ(args.Get<const Mine*>(1), &mine);
+}
+
+}  // namespace

@@ -16,6 +16,13 @@ namespace {
 constexpr float kSwipePixels = 400.0f;
 constexpr double kSwipeSeconds = 0.2;
 
+// The number under `name`, `fallback` when absent, empty when it is not a number.
+std::optional<double> ReadNumber(const nlohmann::json& object, const char* name, double fallback) {
+  if (!object.contains(name)) return fallback;
+  if (!object[name].is_number()) return std::nullopt;
+  return object[name].get<double>();
+}
+
 bool ReadPoint(const nlohmann::json& value, glm::vec2& out) {
   if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number()) return false;
   out = {value[0].get<float>(), value[1].get<float>()};
@@ -51,8 +58,9 @@ std::string ParseStep(const nlohmann::json& json, InputStep& step) {
         !ReadPoint(drag["to"], step.to)) {
       return "\"drag\" needs \"from\": [x, y] and \"to\": [x, y]";
     }
-    step.seconds = drag.value("seconds", 0.3);
-    if (step.seconds <= 0) return "\"drag.seconds\" must be more than 0";
+    std::optional<double> seconds = ReadNumber(drag, "seconds", 0.3);
+    if (!seconds || *seconds <= 0) return "\"drag.seconds\" must be a number more than 0";
+    step.seconds = *seconds;
   } else if (json.contains("circle")) {
     step.kind = InputStep::Kind::Circle;
     const auto& circle = json["circle"];
@@ -60,12 +68,15 @@ std::string ParseStep(const nlohmann::json& json, InputStep& step) {
       return "\"circle\" needs \"around\": an object name";
     }
     step.target = circle["around"].get<std::string>();
-    step.radius = circle.value("radius", 120.0f);
-    step.turns = circle.value("turns", 1.0f);
-    step.seconds = circle.value("seconds", 1.0);
-    if (step.radius <= 0 || step.turns <= 0 || step.seconds <= 0) {
-      return "\"circle\" radius, turns and seconds must be more than 0";
+    std::optional<double> radius = ReadNumber(circle, "radius", 120.0);
+    std::optional<double> turns = ReadNumber(circle, "turns", 1.0);
+    std::optional<double> seconds = ReadNumber(circle, "seconds", 1.0);
+    if (!radius || !turns || !seconds || *radius <= 0 || *turns <= 0 || *seconds <= 0) {
+      return "\"circle\" radius, turns and seconds must be numbers more than 0";
     }
+    step.radius = static_cast<float>(*radius);
+    step.turns = static_cast<float>(*turns);
+    step.seconds = *seconds;
   } else {
     step.kind = InputStep::Kind::Key;
     std::optional<engine::Key> key = json["key"].is_string() ? engine::KeyFromName(json["key"].get<std::string>()) : std::nullopt;

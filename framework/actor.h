@@ -73,7 +73,7 @@ void Manager<TManager>::_RegisterActor(Actor<TManager>& actor) {
   _actorsSnapshot = _sActors;
   _hasActors = true;
   actor.Registered = true;
-  CoreManager::Log(LogLevel::Info, "{} Registered!", engine::FullTypeName(typeid(actor)));
+  if constexpr (CoreManager::_showLogs) CoreManager::Log(LogLevel::Info, "{} Registered!", engine::FullTypeName(typeid(actor)));
 }
 
 template <class TManager>
@@ -87,7 +87,9 @@ void Manager<TManager>::_UnregisterActor(Actor<TManager>& actor) {
   _actorsSnapshot = _sActors;
   actor.Registered = false;
   actor._Destroy();
-  CoreManager::Log(LogLevel::Info, "{} Unregistered!", engine::FullTypeName(typeid(actor)));
+  if constexpr (CoreManager::_showLogs) {
+    CoreManager::Log(LogLevel::Info, "{} Unregistered!", engine::FullTypeName(typeid(actor)));
+  }
 }
 
 template <class TManager>

@@ -3,6 +3,7 @@
 #include <sys/file.h>
 
 #include <ctime>
+#include <regex>
 #include <filesystem>
 
 #include "platform/console.h"
@@ -110,6 +111,32 @@ CoreManager::CallSite CoreManager::_DescribeCallSite(std::string_view functionNa
       ++i;
     } else {
       dotted += c;
+    }
+  }
+  // Name the concrete manager: "Manager<TManager>" with "[with TManager = X]" reads Manager<X>.
+  if (auto with = functionName.find(" [with "); with != std::string_view::npos) {
+    std::string_view bindings = functionName.substr(with + 7);
+    bindings = bindings.substr(0, bindings.rfind(']'));
+    for (std::size_t start = 0; start < bindings.size();) {
+      std::size_t end = FindAtDepthZero(bindings, ';', start);
+      std::string_view binding = bindings.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+      if (auto eq = binding.find(" = "); eq != std::string_view::npos) {
+        std::string name(binding.substr(0, eq));
+        std::string value(binding.substr(eq + 3));
+        for (std::size_t at; (at = value.find("{anonymous}::")) != std::string::npos;) value.erase(at, 13);
+        for (std::size_t at; (at = value.find("::")) != std::string::npos;) value.replace(at, 2, ".");
+        dotted = std::regex_replace(dotted, std::regex("\\b" + name + "\\b"), value);
+      }
+      if (end == std::string_view::npos) break;
+      start = end + 2;
+    }
+    // The operation follows the last separator outside template arguments.
+    int templateDepth = 0;
+    lastSeparator = std::string::npos;
+    for (std::size_t i = 0; i < dotted.size(); ++i) {
+      if (dotted[i] == '<') ++templateDepth;
+      else if (dotted[i] == '>') --templateDepth;
+      else if (dotted[i] == '.' && templateDepth == 0) lastSeparator = i;
     }
   }
   CallSite site;

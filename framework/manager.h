@@ -43,15 +43,19 @@ class Manager : public MonoBehaviourExecutor, public detail::RegisteredManager {
   void Subscribe(EventName managerEvent, const Subscription<TManager>& subscription,
                  Priority priority = Priority::Medium) {
     _bus.Subscribe(managerEvent, subscription, priority);
-    CoreManager::Log(LogLevel::Info, "{} Subscribed! ManagerEvent: \"{}\" Priority: {}", subscription.OwnerText(),
-                     managerEvent.Name(), PriorityText(priority));
+    if constexpr (CoreManager::_showLogs) {  // the owner's text is built only for the log
+      CoreManager::Log(LogLevel::Info, "{} Subscribed! ManagerEvent: \"{}\" Priority: {}", subscription.OwnerText(),
+                       managerEvent.Name(), PriorityText(priority));
+    }
   }
   /// `priority` must be the one used when subscribing.
   void Unsubscribe(EventName managerEvent, const Subscription<TManager>& subscription,
                    Priority priority = Priority::Medium) {
     _bus.Unsubscribe(managerEvent, subscription, priority);
-    CoreManager::Log(LogLevel::Info, "{} Unsubscribed! ManagerEvent: \"{}\" Priority: {}", subscription.OwnerText(),
-                     managerEvent.Name(), PriorityText(priority));
+    if constexpr (CoreManager::_showLogs) {
+      CoreManager::Log(LogLevel::Info, "{} Unsubscribed! ManagerEvent: \"{}\" Priority: {}", subscription.OwnerText(),
+                       managerEvent.Name(), PriorityText(priority));
+    }
   }
 
   /// The registered actors whose own class is exactly `TActor` (not derived ones).

@@ -1,0 +1,154 @@
+#include "app/headless_runner.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "shell/game_data.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The stored value under `key`, read straight from the file the game leaves behind.
+std::string StoredSetting(const fs::path& file, const char* key) {
+  sqlite3* raw = nullptr;
+  int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+  std::unique_ptr<sqlite3, decltype(&sqlite3_close)> db(raw, &sqlite3_close);
+  if (rc != SQLITE_OK) return fmt::format("<cannot open {}>", file.string());
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(db.get(), "SELECT value FROM settings WHERE key = ?1", -1, &statement, nullptr) != SQLITE_OK) {
+    return fmt::format("<{}>", sqlite3_errmsg(db.get()));
+  }
+  std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> finalizer(statement, &sqlite3_finalize);
+  sqlite3_bind_text(statement, 1, key, -1, SQLITE_STATIC);
+  if (sqlite3_step(statement) != SQLITE_ROW) return "<missing>";
+  return reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty()) lines.push_back(line);
+  }
+  return lines;
+}
+
+class RunnerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    dir = fs::temp_directory_path() / fmt::format("qb_runner_{}_{}", ::getpid(), name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  int Run(const std::string& script, double seconds) {
+    fs::path scriptFile = dir / "script.json";
+    std::ofstream(scriptFile) << script;
+    app::HeadlessOptions options;
+    options.seconds = seconds;
+    options.dataDir = DataDir();
+    options.inputScript = scriptFile;
+    // Records live for the program; an in-process run must start like a fresh launch.
+    Vellmark::Entities::GameData::_ResetRegistryForTests();
+    return app::RunHeadless(options, out, err);
+  }
+  fs::path DataDir() const { return dir / "data"; }
+
+  fs::path dir;
+  std::ostringstream out;
+  std::ostringstream err;
+};
+
+TEST_F(RunnerTest, PlayCompleteAndContinueLeaveProgressAndAnalyticsBehind) {
+  int exitCode = Run(R"([{"at":0.5,"click":"btn_Play"},{"at":1.0,"key":"F9"},{"at":1.5,"click":"btn_Continue"}])", 2.0);
+  ASSERT_EQ(exitCode, 0) << err.str();
+  EXPECT_EQ(err.str(), "");
+
+  std::vector<std::string> lines = Lines(out.str());
+  ASSERT_FALSE(lines.empty());
+  nlohmann::json summary = nlohmann::json::parse(lines.back(), nullptr, false);
+  ASSERT_TRUE(summary.is_object()) << "the last line is the summary: " << lines.back();
+  EXPECT_EQ(summary["frames"], 120);
+  EXPECT_EQ(summary["level"], 1);
+  EXPECT_EQ(summary["status"], "Playing") << "the start button is off, so continue plays at once";
+  EXPECT_EQ(summary["menu"], "menu_InGame");
+  EXPECT_EQ(summary["errors"], 0) << out.str();
+
+  EXPECT_EQ(StoredSetting(DataDir() / "settings.sqlite3", "__ENTITY(GameData)#default"),
+            R"({"Level":1,"LastLevels":["Tutorial"]})");
+
+  std::ifstream outbox(DataDir() / "analytics" / "events.jsonl");
+  std::stringstream outboxText;
+  outboxText << outbox.rdbuf();
+  std::vector<std::string> events;
+  std::string session;
+  for (const std::string& line : Lines(outboxText.str())) {
+    nlohmann::json event = nlohmann::json::parse(line, nullptr, false);
+    ASSERT_TRUE(event.is_object()) << line;
+    EXPECT_TRUE(event["t"].is_number_integer()) << line;
+    if (session.empty()) session = event.value("session", "");
+    EXPECT_EQ(event.value("session", ""), session) << "one launch, one session";
+    events.push_back(event["type"] == "progression"
+                         ? fmt::format("{} {}", event["status"].get<std::string>(), event["name"].get<std::string>())
+                         : event["event"].get<std::string>());
+  }
+  EXPECT_FALSE(session.empty());
+  // A button first pushes its request (which may start a level), then reports the click.
+  EXPECT_EQ(events, (std::vector<std::string>{"start Level 01", "Button:Clicked:BtnClick_Play", "complete Level 01",
+                                              "start Level 02", "Button:Clicked:BtnClick_Continue"}));
+}
+
+struct BadScriptCase {
+  const char* name;
+  const char* script;
+  const char* mentions;  // the failing step, where there is one
+};
+
+void PrintTo(const BadScriptCase& c, std::ostream* os) { *os << c.name; }
+
+class RunnerBadScriptTest : public RunnerTest, public ::testing::WithParamInterface<BadScriptCase> {};
+
+TEST_P(RunnerBadScriptTest, FailsWithExitCode2NamingTheScript) {
+  const BadScriptCase& c = GetParam();
+  EXPECT_EQ(Run(c.script, 1.0), 2);
+  EXPECT_NE(err.str().find("script.json"), std::string::npos) << err.str();
+  if (*c.mentions) {
+    EXPECT_NE(err.str().find(c.mentions), std::string::npos) << err.str();
+  } else {
+    EXPECT_FALSE(std::regex_search(err.str(), std::regex("step [0-9]"))) << "no step to blame: " << err.str();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RunnerBadScriptTest,
+    ::testing::Values(BadScriptCase{"NotJson", R"([{"at":0.5,"click":"btn_Play"})", ""},
+                      BadScriptCase{"NotAList", R"({"at":0.5,"click":"btn_Play"})", ""},
+                      BadScriptCase{"StepWithoutAt", R"([{"at":0,"key":"F9"},{"click":"btn_Play"}])", "step 1"},
+                      BadScriptCase{"UnknownKeyName", R"([{"at":0,"key":"F9"},{"at":0.1,"key":"F10"},{"at":0.2,"key":"Hyper"}])",
+                                    "step 2"},
+                      // The steps play in time order; the message keeps the index as written.
+                      BadScriptCase{"ClickOnMissingObject", R"([{"at":0.5,"click":"btn_Nowhere"},{"at":0.1,"key":"F10"}])",
+                                    "step 0"},
+                      BadScriptCase{"DragSecondsNotANumber",
+                                    R"([{"at":0,"tap":[1,1]},{"at":0.1,"drag":{"from":[0,0],"to":[9,9],"seconds":"slow"}}])",
+                                    "step 1"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

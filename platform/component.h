@@ -72,7 +72,9 @@ class Component : public Object {
 
   GameObject* _gameObject = nullptr;
   int _order = 0;
+  unsigned _frameHooks = 0;  // which per-frame hooks its class overrides (detail::k...Hook)
   bool _enabled = true;
+  bool _awaitingBuild = false;  // added during a build; woken only once the build is over
   bool _awoken = false;
   bool _enabledNow = false;   // OnEnable ran and OnDisable has not
   bool _startQueued = false;

@@ -12,34 +12,20 @@ GameObject::~GameObject() = default;
 
 const Scene& GameObject::scene() const {
   static const Scene kKept{-1, "DontDestroyOnLoad"};
-  const GameObject& root = const_cast<GameObject*>(this)->_transform.Root().gameObject();
-  return root._sceneHandle == -1 ? kKept : _world->ActiveScene();
+  // Every object carries its root's handle (the world keeps them in step).
+  return _sceneHandle == -1 ? kKept : _world->ActiveScene();
 }
 
 void GameObject::SetActive(bool active) {
   if (_activeSelf == active) return;
   _activeSelf = active;
-  _UpdateActiveInHierarchy();
+  _world->_UpdateActiveInHierarchy(*this);
 }
 
-void GameObject::_UpdateActiveInHierarchy() {
-  const Transform* parent = _transform.Parent();
-  bool now = _activeSelf && (!parent || parent->gameObject()._activeInHierarchy);
-  if (now == _activeInHierarchy) return;
-  _activeInHierarchy = now;
-  _world->_OnActiveChanged(*this);
-  // Copy: an OnEnable/OnDisable may re-parent children.
-  std::vector<Transform*> children = _transform.Children();
-  for (Transform* child : children) child->gameObject()._UpdateActiveInHierarchy();
-}
+void GameObject::_OnParentChanged() { _world->_OnParentChanged(*this); }
 
-void GameObject::_OnParentChanged() {
-  _world->_OnParentChanged(*this);
-  _UpdateActiveInHierarchy();
-}
-
-void GameObject::_AttachComponent(std::unique_ptr<Component> component, int order) {
-  _world->_AttachComponent(*this, std::move(component), order);
+void GameObject::_AttachComponent(std::unique_ptr<Component> component, int order, unsigned frameHooks) {
+  _world->_AttachComponent(*this, std::move(component), order, frameHooks);
 }
 
 }  // namespace engine

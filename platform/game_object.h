@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -13,6 +14,53 @@ namespace engine {
 
 class Component;
 class World;
+
+namespace detail {
+// The per-frame hooks a component class overrides, found at compile time, so that a frame
+// walks only the components that have work in each kind of step.
+inline constexpr unsigned kFixedUpdateHook = 1;
+inline constexpr unsigned kUpdateHook = 2;
+inline constexpr unsigned kLateUpdateHook = 4;
+inline constexpr unsigned kAllFrameHooks = kFixedUpdateHook | kUpdateHook | kLateUpdateHook;
+
+// Derives from T to see its protected overrides. A hook it cannot see (a private override,
+// an overload set) counts as overridden: a needless call costs little, a missing one is a bug.
+template <class T>
+struct FrameHookProbe : T {
+  template <class Member>
+  static constexpr bool IsOwn(Member) {
+    return !std::is_same_v<Member, void (Component::*)()>;
+  }
+  static constexpr unsigned Hooks() {
+    unsigned hooks = 0;
+    if constexpr (requires { &FrameHookProbe::FixedUpdate; }) {
+      if (IsOwn(&FrameHookProbe::FixedUpdate)) hooks |= kFixedUpdateHook;
+    } else {
+      hooks |= kFixedUpdateHook;
+    }
+    if constexpr (requires { &FrameHookProbe::Update; }) {
+      if (IsOwn(&FrameHookProbe::Update)) hooks |= kUpdateHook;
+    } else {
+      hooks |= kUpdateHook;
+    }
+    if constexpr (requires { &FrameHookProbe::LateUpdate; }) {
+      if (IsOwn(&FrameHookProbe::LateUpdate)) hooks |= kLateUpdateHook;
+    } else {
+      hooks |= kLateUpdateHook;
+    }
+    return hooks;
+  }
+};
+
+template <class T>
+constexpr unsigned FrameHooksOf() {
+  if constexpr (std::is_final_v<T>) {
+    return kAllFrameHooks;  // cannot be probed by deriving
+  } else {
+    return FrameHookProbe<T>::Hooks();
+  }
+}
+}  // namespace detail
 
 /// Identifies a loaded scene; handle -1 is the scene of objects kept across loads.
 struct Scene {
@@ -53,7 +101,8 @@ class GameObject : public Object {
   T& AddComponent(Args&&... args) {
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
     T& added = *component;
-    _AttachComponent(std::move(component), T::kExecutionOrder.Order);
+    constexpr unsigned hooks = detail::FrameHooksOf<T>();
+    _AttachComponent(std::move(component), T::kExecutionOrder.Order, hooks);
     return added;
   }
 
@@ -106,15 +155,14 @@ class GameObject : public Object {
       child->gameObject().CollectInChildren<T>(out, includeInactive);
     }
   }
-  void _AttachComponent(std::unique_ptr<Component> component, int order);
-  void _UpdateActiveInHierarchy();
+  void _AttachComponent(std::unique_ptr<Component> component, int order, unsigned frameHooks);
 
   World* _world;
   std::string _name;
   Transform _transform;
   std::vector<std::unique_ptr<Component>> _components;
   int _layer = 0;
-  int _sceneHandle = 0;  // meaningful on roots only
+  int _sceneHandle = 0;  // its root's scene; -1 when kept across loads
   bool _activeSelf = true;
   bool _activeInHierarchy = true;
   bool _destroyRequested = false;

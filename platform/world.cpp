@@ -1,6 +1,7 @@
 #include "platform/world.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/resources.h"
 #include "platform/settings_store.h"
@@ -14,30 +15,69 @@ bool RunsBefore(const Component* a, const Component* b) {
   if (a->ExecutionOrderValue() != b->ExecutionOrderValue()) return a->ExecutionOrderValue() < b->ExecutionOrderValue();
   return a->InstanceId() < b->InstanceId();
 }
+
+// Dead references sort last, so the order stays a strict weak one whatever died.
+bool RefRunsBefore(const Ref<Component>& a, const Ref<Component>& b) {
+  if (!a || !b) return a && !b;
+  return RunsBefore(a.Get(), b.Get());
+}
+
+void SortByRunOrder(std::vector<Ref<Component>>& components) {
+  std::stable_sort(components.begin(), components.end(), RefRunsBefore);
+}
+
+// Counts an engine call into game code as on the stack for as long as it lives.
+class CallDepth {
+ public:
+  explicit CallDepth(int& depth) : _depth(depth) { ++_depth; }
+  ~CallDepth() { --_depth; }
+  CallDepth(const CallDepth&) = delete;
+  CallDepth& operator=(const CallDepth&) = delete;
+
+ private:
+  int& _depth;
+};
 }  // namespace
+
+// Every call into game code goes through here. Whatever it asks for that cannot happen
+// under its own feet (destroys, a scene load, the shutdown) happens once the outermost
+// call has returned.
+template <class Body>
+void World::_Call(Body&& body) {
+  {
+    CallDepth held(_callDepth);
+    body();
+  }
+  _Settle();
+}
 
 // While a template or a scene is being built, Awake waits until the build is complete so
 // that every component sees its fields set and its siblings present, as after a load.
-class World::BuildScope {
- public:
-  explicit BuildScope(World& world) : _world(world) { ++_world._buildDepth; }
-  ~BuildScope() noexcept(false) {
-    if (--_world._buildDepth > 0) return;
-    std::vector<Ref<Component>> built = std::move(_world._built);
-    _world._built.clear();
-    std::stable_sort(built.begin(), built.end(), [](const Ref<Component>& a, const Ref<Component>& b) {
-      return a && b && RunsBefore(a.Get(), b.Get());
-    });
-    for (Ref<Component>& ref : built) {
-      if (Component* c = ref.Get()) _world._RefreshComponent(*c);
-    }
+template <class Body>
+void World::_Build(Body&& body) {
+  ++_buildDepth;
+  try {
+    body();
+  } catch (...) {
+    // What was built so far still gets its Awake: the objects exist either way.
+    if (--_buildDepth == 0) _AwakeBuilt();
+    throw;
   }
-  BuildScope(const BuildScope&) = delete;
-  BuildScope& operator=(const BuildScope&) = delete;
+  if (--_buildDepth == 0) _AwakeBuilt();
+}
 
- private:
-  World& _world;
-};
+void World::_AwakeBuilt() {
+  _Call([this] {
+    std::vector<Ref<Component>> built = std::exchange(_built, {});
+    SortByRunOrder(built);
+    for (Ref<Component>& ref : built) {
+      Component* c = ref.Get();
+      if (!c) continue;
+      c->_awaitingBuild = false;
+      _RefreshComponent(*c);
+    }
+  });
+}
 
 World::World(WorldOptions options)
     : _random(options.seed),
@@ -48,7 +88,9 @@ World::World(WorldOptions options)
   _settings = std::make_unique<SettingsStore>(options.dataDir, _console);
 }
 
-World::~World() { Shutdown(); }
+World::~World() {
+  if (!_shutDown) _ShutdownNow();
+}
 
 double World::RealtimeSinceStartup() const { return _realClock ? _realClock() : _simulatedRealtime; }
 
@@ -62,18 +104,22 @@ GameObject& World::CreateObject(std::string name, Transform* parent) {
 }
 
 GameObject& World::Instantiate(const Prefab& prefab, Transform* parent) {
-  BuildScope scope(*this);
-  GameObject& root = CreateObject(prefab.name, parent);
-  if (prefab.build) prefab.build(root);
-  return root;
+  GameObject* root = nullptr;
+  _Build([&] {
+    root = &CreateObject(prefab.name, parent);
+    if (prefab.build) prefab.build(*root);
+  });
+  return *root;
 }
 
 GameObject& World::Instantiate(const Prefab& prefab, glm::vec3 position, glm::quat rotation, Transform* parent) {
-  BuildScope scope(*this);
-  GameObject& root = CreateObject(prefab.name, parent);
-  root.transform().SetPositionAndRotation(position, rotation);
-  if (prefab.build) prefab.build(root);
-  return root;
+  GameObject* root = nullptr;
+  _Build([&] {
+    root = &CreateObject(prefab.name, parent);
+    root->transform().SetPositionAndRotation(position, rotation);
+    if (prefab.build) prefab.build(*root);
+  });
+  return *root;
 }
 
 GameObject* World::Find(std::string_view name) const {
@@ -83,12 +129,17 @@ GameObject* World::Find(std::string_view name) const {
   return nullptr;
 }
 
-void World::_AttachComponent(GameObject& owner, std::unique_ptr<Component> component, int order) {
+void World::_AttachComponent(GameObject& owner, std::unique_ptr<Component> component, int order,
+                             unsigned frameHooks) {
   Component& c = *component;
   c._gameObject = &owner;
   c._order = order;
+  c._frameHooks = frameHooks;
+  // Joining an object on its way out: it leaves with it.
+  if (owner._destroyRequested) c._destroyRequested = true;
   owner._components.push_back(std::move(component));
   if (_buildDepth > 0) {
+    c._awaitingBuild = true;
     _built.emplace_back(c);
   } else {
     _RefreshComponent(c);
@@ -99,17 +150,26 @@ void World::_AttachComponent(GameObject& owner, std::unique_ptr<Component> compo
 // the component being called could be freed under its own feet.
 bool World::_CanDestroyNow() const { return !_inFrame && _buildDepth == 0 && _callDepth == 0; }
 
-void World::_RefreshComponent(Component& c) {
-  if (c._dead) return;
-  {
-    ++_callDepth;
-    struct Leave {
-      int& depth;
-      ~Leave() { --depth; }
-    } leave{_callDepth};
-    _RefreshComponentCalls(c);
+void World::_Settle() {
+  if (!_CanDestroyNow()) return;
+  for (;;) {
+    if (!_destroyQueue.empty()) {
+      _FlushDestroys();
+    } else if (_pendingScene && !_shutDown) {
+      SceneDef scene = std::move(*_pendingScene);
+      _pendingScene.reset();
+      _LoadSceneNow(scene);
+    } else if (_shutdownPending) {
+      _ShutdownNow();
+    } else {
+      return;
+    }
   }
-  if (_CanDestroyNow() && !_destroyQueue.empty()) _FlushDestroys();
+}
+
+void World::_RefreshComponent(Component& c) {
+  if (c._dead || c._awaitingBuild) return;
+  _Call([&] { _RefreshComponentCalls(c); });
 }
 
 void World::_RefreshComponentCalls(Component& c) {
@@ -128,42 +188,79 @@ void World::_RefreshComponentCalls(Component& c) {
     }
     c.OnEnable();
   } else if (!shouldRun && c._enabledNow && !c._destroyRequested) {
+    // A destroyed component gets its OnDisable from the destruction, right before OnDestroy.
     c._enabledNow = false;
     c.OnDisable();
   }
 }
 
-void World::_OnActiveChanged(GameObject& object) {
+void World::_UpdateActiveInHierarchy(GameObject& object) {
+  _Call([&] { _PropagateActive(object); });
+}
+
+void World::_PropagateActive(GameObject& object) {
+  const Transform* parent = object.transform().Parent();
+  bool now = object._activeSelf && (!parent || parent->gameObject()._activeInHierarchy);
+  if (now == object._activeInHierarchy) return;
+  object._activeInHierarchy = now;
   // Components of the object first, then its children, like a load walks the tree.
   for (std::size_t i = 0; i < object._components.size(); ++i) {
     Component& c = *object._components[i];
-    if (!object._activeInHierarchy) _routines.StopAll(c);
+    if (!now) _routines.StopAll(c);
     _RefreshComponent(c);
   }
+  // Copy: an OnEnable/OnDisable may re-parent children.
+  std::vector<Transform*> children = object.transform().Children();
+  for (Transform* child : children) _PropagateActive(child->gameObject());
 }
 
 void World::_OnParentChanged(GameObject& object) {
-  if (Transform* parent = object.transform().Parent()) {
-    object._sceneHandle = parent->Root().gameObject()._sceneHandle;
-  } else if (object._sceneHandle == 0) {
-    object._sceneHandle = _activeScene.handle;
-  }
+  _Call([&] {
+    if (Transform* parent = object.transform().Parent()) {
+      // A child belongs to its root's scene; taken off, it stays in the scene it was in.
+      GameObject& above = parent->gameObject();
+      _SetSceneHandle(object, above._sceneHandle);
+      if (above._destroyRequested) _QueueDestroy(object);
+    }
+    _PropagateActive(object);
+  });
+}
+
+void World::_SetSceneHandle(GameObject& object, int handle) {
+  object._sceneHandle = handle;
+  for (Transform* child : object.transform().Children()) _SetSceneHandle(child->gameObject(), handle);
 }
 
 void World::_StartRoutine(Component& owner, Routine routine) {
   if (!owner.gameObject().ActiveInHierarchy() || owner._destroyRequested) return;  // as an inactive object cannot run one
-  _routines.Start(owner, std::move(routine), _time);
+  _time.realtimeSinceStartup = RealtimeSinceStartup();  // a real-time wait counts from now
+  _Call([&] { _routines.Start(owner, std::move(routine), _time); });
 }
 
 void World::Destroy(GameObject& object) {
   _QueueDestroy(object);
-  if (_CanDestroyNow()) _FlushDestroys();
+  _Settle();
+}
+
+void World::Destroy(Component& component) {
+  if (component._destroyRequested) return;
+  _MarkDestroyRequested(component);
+  _destroyQueue.emplace_back(component);
+  _Settle();
+}
+
+void World::_MarkDestroyRequested(Component& c) {
+  c._destroyRequested = true;
+  _routines.StopAll(c);
 }
 
 void World::_QueueDestroy(GameObject& object) {
   if (object._destroyRequested) return;
   object._destroyRequested = true;
   _destroyQueue.emplace_back(object);
+  for (const auto& c : object._components) _MarkDestroyRequested(*c);
+  // Each child is queued too, so one moved out before the end of the frame still goes.
+  for (Transform* child : object.transform().Children()) _QueueDestroy(child->gameObject());
 }
 
 std::vector<GameObject*> World::_Roots() const {
@@ -174,21 +271,11 @@ std::vector<GameObject*> World::_Roots() const {
   return roots;
 }
 
-void World::Destroy(Component& component) {
-  if (component._destroyRequested) return;
-  component._destroyRequested = true;
-  _destroyQueue.emplace_back(component);
-  if (_CanDestroyNow()) _FlushDestroys();
-}
-
-void World::DontDestroyOnLoad(GameObject& object) {
-  object.transform().Root().gameObject()._sceneHandle = -1;
-}
+void World::DontDestroyOnLoad(GameObject& object) { _SetSceneHandle(object.transform().Root().gameObject(), -1); }
 
 void World::_DestroyComponentCallbacks(Component& c) {
   if (c._dead) return;
-  c._destroyRequested = true;
-  _routines.StopAll(c);
+  _MarkDestroyRequested(c);
   if (c._enabledNow) {
     c._enabledNow = false;
     c.OnDisable();
@@ -200,6 +287,8 @@ void World::_DestroyComponentCallbacks(Component& c) {
 void World::_DestroyTreeCallbacks(GameObject& object, std::vector<GameObject*>& dying) {
   object._destroyRequested = true;
   object._dead = true;
+  dying.push_back(&object);
+  for (const auto& c : object._components) _MarkDestroyRequested(*c);
   // Copy: an OnDestroy below may re-parent or create children.
   std::vector<Transform*> children = object.transform().Children();
   for (Transform* child : children) {
@@ -207,7 +296,6 @@ void World::_DestroyTreeCallbacks(GameObject& object, std::vector<GameObject*>& 
   }
   for (std::size_t i = 0; i < object._components.size(); ++i) {
     Component& c = *object._components[i];
-    _routines.StopAll(c);
     if (c._enabledNow && !c._dead) {
       c._enabledNow = false;
       c.OnDisable();
@@ -216,55 +304,72 @@ void World::_DestroyTreeCallbacks(GameObject& object, std::vector<GameObject*>& 
   for (std::size_t i = 0; i < object._components.size(); ++i) {
     Component& c = *object._components[i];
     if (c._dead) continue;
-    c._destroyRequested = true;
     c._dead = true;
     if (c._awoken) c.OnDestroy();
   }
-  dying.push_back(&object);
 }
 
 void World::_FlushDestroys() {
-  ++_callDepth;
-  struct Leave {
-    int& depth;
-    ~Leave() { --depth; }
-  } leave{_callDepth};
+  CallDepth held(_callDepth);
   while (!_destroyQueue.empty()) {
-    std::vector<Ref<Object>> queue = std::move(_destroyQueue);
-    _destroyQueue.clear();
+    std::vector<Ref<Object>> queue = std::exchange(_destroyQueue, {});
     std::vector<GameObject*> dying;
+    std::vector<GameObject*> trimmed;  // survivors that lose a component
     for (Ref<Object>& ref : queue) {
       Object* target = ref.Get();
       if (!target) continue;
       if (auto* go = dynamic_cast<GameObject*>(target)) {
         if (!go->_dead) _DestroyTreeCallbacks(*go, dying);
-      } else if (auto* c = dynamic_cast<Component*>(target)) {
+      } else if (auto* c = dynamic_cast<Component*>(target); c && !c->_dead) {
         _DestroyComponentCallbacks(*c);
+        trimmed.push_back(c->_gameObject);
+      }
+    }
+    // The callbacks may have put a child under a dying object or a component on one; they
+    // cannot outlive it, and they get their callbacks while their parent still exists.
+    for (bool strays = true; strays;) {
+      strays = false;
+      for (std::size_t i = 0; i < dying.size(); ++i) {
+        GameObject& go = *dying[i];
+        for (std::size_t k = 0; k < go._components.size(); ++k) {
+          if (go._components[k]->_dead) continue;
+          _DestroyComponentCallbacks(*go._components[k]);
+          strays = true;
+        }
+        std::vector<Transform*> children = go.transform().Children();
+        for (Transform* child : children) {
+          if (child->gameObject()._dead) continue;
+          _DestroyTreeCallbacks(child->gameObject(), dying);
+          strays = true;
+        }
       }
     }
     // Every callback has run; now drop the dead from the schedule, then free them.
-    std::erase_if(_live, [](Component* c) { return c->_dead; });
-    for (GameObject* go : dying) go->transform()._Detach();
-    for (const auto& go : _objects) {
-      std::erase_if(go->_components, [](const std::unique_ptr<Component>& c) { return c->_dead; });
+    for (auto* live : {&_fixedUpdateLive, &_updateLive, &_lateUpdateLive}) {
+      std::erase_if(*live, [](Component* c) { return c->_dead; });
     }
-    std::erase_if(_objects, [](const std::unique_ptr<GameObject>& go) { return go->_dead; });
+    for (GameObject* go : dying) go->transform()._Detach();
+    for (GameObject* go : trimmed) {
+      if (!go->_dead) std::erase_if(go->_components, [](const std::unique_ptr<Component>& c) { return c->_dead; });
+    }
+    if (!dying.empty()) std::erase_if(_objects, [](const std::unique_ptr<GameObject>& go) { return go->_dead; });
   }
 }
 
 void World::_InsertLive(Component& c) {
-  auto at = std::upper_bound(_live.begin(), _live.end(), &c, RunsBefore);
-  _live.insert(at, &c);
+  auto insert = [&c](std::vector<Component*>& live) {
+    live.insert(std::upper_bound(live.begin(), live.end(), &c, RunsBefore), &c);
+  };
+  if (c._frameHooks & detail::kFixedUpdateHook) insert(_fixedUpdateLive);
+  if (c._frameHooks & detail::kUpdateHook) insert(_updateLive);
+  if (c._frameHooks & detail::kLateUpdateHook) insert(_lateUpdateLive);
 }
 
 void World::_RunPendingStarts() {
   // Starts may create components that want their own Start before the first Update.
   while (!_pendingStart.empty()) {
-    std::vector<Ref<Component>> batch = std::move(_pendingStart);
-    _pendingStart.clear();
-    std::stable_sort(batch.begin(), batch.end(), [](const Ref<Component>& a, const Ref<Component>& b) {
-      return a && b && RunsBefore(a.Get(), b.Get());
-    });
+    std::vector<Ref<Component>> batch = std::exchange(_pendingStart, {});
+    SortByRunOrder(batch);
     for (Ref<Component>& ref : batch) {
       Component* c = ref.Get();
       if (!c || c->_started || c->_destroyRequested) continue;
@@ -279,17 +384,37 @@ void World::_RunPendingStarts() {
   }
 }
 
-void World::_ForEachLive(void (*call)(Component&)) {
-  // `_live` changes only between these walks (Starts, end of frame), so indices are stable.
-  for (std::size_t i = 0; i < _live.size(); ++i) {
-    Component* c = _live[i];
-    if (c->_enabledNow && !c->_destroyRequested) call(*c);
+template <class Hook>
+void World::_ForEachLive(const std::vector<Component*>& live, Hook hook) {
+  // The lists change only between these walks (Starts, end of frame), never during one.
+  Component* const* it = live.data();
+  Component* const* const end = it + live.size();
+  for (; it != end; ++it) {
+    // The components are scattered on the heap; ask for one a few places ahead so its
+    // memory is on its way while this one runs.
+    constexpr std::ptrdiff_t kAhead = 8;
+    if (end - it > kAhead) {
+      const char* ahead = reinterpret_cast<const char*>(it[kAhead]);
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + sizeof(Component) - 1);
+    }
+    Component* c = *it;
+    if (c->_enabledNow && !c->_destroyRequested) hook(*c);
   }
 }
 
 void World::Step(float unscaledDeltaTime) {
   if (_shutDown) return;
+  if (_inFrame) {
+    // A frame inside a frame would change the schedule under the walk that called it.
+    _console.Error("World::Step called during a frame; ignored");
+    return;
+  }
   _inFrame = true;
+  struct FrameEnd {
+    bool& inFrame;
+    ~FrameEnd() { inFrame = false; }  // also when a hook throws, so the world stays usable
+  } frameEnd{_inFrame};
   _input._BeginFrame();
 
   float real = std::max(0.0f, unscaledDeltaTime);
@@ -306,71 +431,90 @@ void World::Step(float unscaledDeltaTime) {
   _fixedAccumulator += _time.deltaTime;
   while (_fixedAccumulator >= _time.fixedDeltaTime) {
     _fixedAccumulator -= _time.fixedDeltaTime;
-    _ForEachLive([](Component& c) { c.FixedUpdate(); });
+    _ForEachLive(_fixedUpdateLive, [](Component& c) { c.FixedUpdate(); });
   }
   _RunPendingStarts();
-  _ForEachLive([](Component& c) { c.Update(); });
+  _ForEachLive(_updateLive, [](Component& c) { c.Update(); });
   _routines.Tick(_time);
   _tweens->Update(_time.deltaTime, _time.unscaledDeltaTime);
   _RunPendingStarts();
-  _ForEachLive([](Component& c) { c.LateUpdate(); });
+  _ForEachLive(_lateUpdateLive, [](Component& c) { c.LateUpdate(); });
   _EndFrame();
 }
 
 void World::_EndFrame() {
   _FlushDestroys();
   _inFrame = false;
-  if (_pendingScene) {
-    SceneDef scene = std::move(*_pendingScene);
-    _pendingScene.reset();
-    _LoadSceneNow(scene);
-  }
   _settings->EndFrame();
+  // A load or a shutdown asked for during the frame.
+  _Settle();
 }
 
 void World::LoadScene(const SceneDef& scene) {
-  if (_inFrame) {
+  if (_shutDown) return;
+  if (!_CanDestroyNow()) {
     _pendingScene = scene;
     return;
   }
   _LoadSceneNow(scene);
+  _Settle();
 }
 
 void World::_LoadSceneNow(const SceneDef& scene) {
+  // Held across the whole load: what the new scene's Awakes ask for (another load, say)
+  // waits until this one has been announced.
+  CallDepth held(_callDepth);
   Scene previous = _activeScene;
+  // Everything not kept goes, including what was made while the last scene was unloading.
   for (GameObject* root : _Roots()) {
-    if (root->_sceneHandle == previous.handle) _QueueDestroy(*root);
+    if (root->_sceneHandle != -1) _QueueDestroy(*root);
   }
   _FlushDestroys();
   _activeScene = Scene{_nextSceneHandle++, scene.name};
-  {
-    BuildScope build(*this);
-    if (scene.build) scene.build(*this);
+  for (GameObject* root : _Roots()) {
+    if (root->_sceneHandle != -1) _SetSceneHandle(*root, _activeScene.handle);
   }
+  _Build([&] {
+    if (scene.build) scene.build(*this);
+  });
   _activeSceneChanged.Emit(previous, _activeScene);
 }
 
 void World::Shutdown() {
   if (_shutDown) return;
+  if (!_CanDestroyNow()) {
+    _shutdownPending = true;
+    return;
+  }
+  _ShutdownNow();
+}
+
+void World::_ShutdownNow() {
+  _shutdownPending = false;
+  _shutDown = true;
+  _inFrame = false;
+  _pendingScene.reset();
   _application.isQuitting = true;
   // Everyone hears about the quit before anything is torn down.
   std::vector<Ref<Component>> all;
   for (const auto& go : _objects) {
     for (const auto& c : go->_components) all.emplace_back(*c);
   }
-  std::stable_sort(all.begin(), all.end(), [](const Ref<Component>& a, const Ref<Component>& b) {
-    return a && b && RunsBefore(a.Get(), b.Get());
-  });
-  ++_callDepth;
-  for (Ref<Component>& ref : all) {
-    if (Component* c = ref.Get(); c && c->_awoken && !c->_dead) c->OnApplicationQuit();
+  SortByRunOrder(all);
+  {
+    CallDepth held(_callDepth);
+    for (Ref<Component>& ref : all) {
+      if (Component* c = ref.Get(); c && c->_awoken && !c->_dead) c->OnApplicationQuit();
+    }
   }
-  --_callDepth;
-  _shutDown = true;
-  _inFrame = false;
-  for (GameObject* root : _Roots()) _destroyQueue.emplace_back(*root);
+  for (GameObject* root : _Roots()) _QueueDestroy(*root);
   _FlushDestroys();
   _objects.clear();
+  _fixedUpdateLive.clear();
+  _updateLive.clear();
+  _lateUpdateLive.clear();
+  _pendingStart.clear();
+  _built.clear();
   _routines.Clear();
   _tweens->KillAll();
   _settings->Close();

@@ -123,7 +123,7 @@ class World {
   void Shutdown();
 
   // --- for components ---
-  void _AttachComponent(GameObject& owner, std::unique_ptr<Component> component, int order);
+  void _AttachComponent(GameObject& owner, std::unique_ptr<Component> component, int order, unsigned frameHooks);
   void _RefreshComponent(Component& component);
   void _UpdateActiveInHierarchy(GameObject& object);
   void _OnParentChanged(GameObject& object);
@@ -135,7 +135,7 @@ class World {
   template <class Body>
   void _Build(Body&& body);
   template <class Hook>
-  void _ForEachLive(Hook hook);
+  static void _ForEachLive(const std::vector<Component*>& live, Hook hook);
   void _AwakeBuilt();
   void _Settle();
   void _RunPendingStarts();
@@ -168,7 +168,10 @@ class World {
   double _simulatedRealtime = 0.0;
 
   std::vector<std::unique_ptr<GameObject>> _objects;  // creation order
-  std::vector<Component*> _live;                      // started, by (order, creation)
+  // Started components whose class overrides the hook, by (order, creation).
+  std::vector<Component*> _fixedUpdateLive;
+  std::vector<Component*> _updateLive;
+  std::vector<Component*> _lateUpdateLive;
   std::vector<Ref<Component>> _pendingStart;
   std::vector<Ref<Object>> _destroyQueue;
   std::vector<Ref<Component>> _built;                 // added during a build, awaiting Awake

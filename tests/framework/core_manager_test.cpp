@@ -70,10 +70,10 @@ TEST(CoreManagerTest, CallSiteParts) {
       {"void Vellmark::ManagerFramework::Manager<TManager>::Subscribe(Vellmark::ManagerFramework::EventName, const "
        "Vellmark::ManagerFramework::Subscription<TManager>&, Vellmark::ManagerFramework::Priority) [with TManager = "
        "{anonymous}::M]",
-       "Method", "Vellmark.ManagerFramework.Manager<TManager>", "Subscribe"},
+       "Method", "Vellmark.ManagerFramework.Manager<M>", "Subscribe"},
       {"Vellmark::Managers::LevelManager::LevelManager()", "Constructor", "Vellmark.Managers.LevelManager",
        "LevelManager"},
-      {"Vellmark::Box<T>::Box(int) [with T = std::pair<int, int>]", "Constructor", "Vellmark.Box<T>", "Box"},
+      {"Vellmark::Box<T>::Box(int) [with T = std::pair<int, int>]", "Constructor", "Vellmark.Box<std.pair<int, int>>", "Box"},
       {"std::map<int, int> Game::Table::Rows() const", "Method", "Game.Table", "Rows"},
       {"const char* Game::Table::Name() const", "Method", "Game.Table", "Name"},
       {"Game::Table::Load()::<lambda(int)>", "Method", "Game.Table", "Load"},

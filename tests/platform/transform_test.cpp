@@ -1,0 +1,111 @@
+#include "platform/transform.h"
+
+#include <glm/gtc/quaternion.hpp>
+#include <gtest/gtest.h>
+
+#include "platform/world.h"
+
+namespace engine {
+namespace {
+
+constexpr float kEps = 1e-4f;
+
+void ExpectNear(glm::vec3 actual, glm::vec3 expected) {
+  EXPECT_NEAR(actual.x, expected.x, kEps);
+  EXPECT_NEAR(actual.y, expected.y, kEps);
+  EXPECT_NEAR(actual.z, expected.z, kEps);
+}
+
+// Same rotation (q and -q are one rotation).
+void ExpectSameRotation(glm::quat actual, glm::quat expected) {
+  EXPECT_NEAR(std::abs(glm::dot(actual, expected)), 1.0f, kEps);
+}
+
+glm::quat Degrees(float degrees, glm::vec3 axis) { return glm::angleAxis(glm::radians(degrees), glm::normalize(axis)); }
+
+// A rotated, moved, non-uniformly scaled parent under a rotated grandparent.
+class TransformTest : public ::testing::Test {
+ protected:
+  TransformTest()
+      : grand(world.CreateObject("Grand").transform()),
+        parent(world.CreateObject("Parent", &grand).transform()),
+        item(world.CreateObject("Item").transform()) {
+    grand.SetLocalPosition({1, 2, 3});
+    grand.SetLocalRotation(Degrees(30, {0, 1, 0}));
+    parent.SetLocalPosition({-2, 0.5f, 4});
+    parent.SetLocalRotation(Degrees(45, {1, 0, 1}));
+    parent.SetLocalScale({2, 3, 0.5f});
+    item.SetPositionAndRotation({5, -1, 2}, Degrees(70, {0.3f, 1, 0}));
+  }
+  World world;
+  Transform& grand;
+  Transform& parent;
+  Transform& item;
+};
+
+TEST_F(TransformTest, ReparentKeepsWorldPoseOrLocalPose) {
+  glm::vec3 position = item.Position();
+  glm::quat rotation = item.Rotation();
+  item.SetParent(&parent);
+  ExpectNear(item.Position(), position);
+  ExpectSameRotation(item.Rotation(), rotation);
+  ExpectNear(item.LossyScale(), {1, 1, 1});
+  EXPECT_EQ(parent.Children().front(), &item);
+
+  glm::vec3 local = item.LocalPosition();
+  item.SetParent(&grand, false);
+  ExpectNear(item.LocalPosition(), local);
+  ExpectNear(item.Position(), grand.TransformPoint(local));
+
+  item.SetParent(nullptr);
+  ExpectNear(item.Position(), grand.TransformPoint(local));
+  EXPECT_TRUE(grand.Children().size() == 1 && grand.Children().front() == &parent);
+}
+
+TEST_F(TransformTest, ReparentUnderOwnDescendantIsRefused) {
+  grand.SetParent(&parent);
+  EXPECT_EQ(grand.Parent(), nullptr);
+  EXPECT_EQ(parent.Parent(), &grand);
+}
+
+TEST_F(TransformTest, PointsRoundTripAndAgreeWithTheMatrix) {
+  item.SetParent(&parent);
+  item.SetLocalScale({0.5f, 1.5f, 2});
+  for (glm::vec3 p : {glm::vec3(0), glm::vec3(1, -2, 3), glm::vec3(-0.25f, 7, 0.5f)}) {
+    glm::vec3 world = item.TransformPoint(p);
+    ExpectNear(world, glm::vec3(item.LocalToWorldMatrix() * glm::vec4(p, 1)));
+    ExpectNear(item.InverseTransformPoint(world), p);
+    ExpectNear(glm::vec3(item.WorldToLocalMatrix() * glm::vec4(world, 1)), p);
+  }
+  ExpectNear(item.TransformPoint({0, 0, 0}), item.Position());
+}
+
+TEST_F(TransformTest, LookAtPointsForwardAtTheTargetWithUpKeptUp) {
+  item.SetParent(&parent);  // under a rotated parent, so world and local rotation differ
+  glm::vec3 target{-3, 4, 10};
+  item.LookAt(target);
+  ExpectNear(item.Forward(), glm::normalize(target - item.Position()));
+  EXPECT_NEAR(glm::dot(item.Right(), glm::vec3(0, 1, 0)), 0.0f, kEps);  // no roll
+  EXPECT_GT(item.Up().y, 0.0f);
+
+  // Straight up: the up hint is useless, but the result must still be a rotation.
+  item.LookAt(item.Position() + glm::vec3(0, 5, 0));
+  ExpectNear(item.Forward(), {0, 1, 0});
+  EXPECT_NEAR(glm::length(item.Rotation()), 1.0f, kEps);
+}
+
+TEST_F(TransformTest, RotateAboutOwnAxisOrWorldAxis) {
+  item.SetParent(&parent);
+  glm::quat before = item.Rotation();
+  glm::vec3 ownRight = item.Right();
+  item.Rotate({1, 0, 0}, 90.0f);  // about its own x axis, wherever that points in the world
+  ExpectSameRotation(item.Rotation(), Degrees(90, ownRight) * before);
+  ExpectNear(item.Right(), ownRight);
+
+  glm::quat middle = item.Rotation();
+  item.Rotate({0, 0, 1}, -40.0f, Space::World);
+  ExpectSameRotation(item.Rotation(), Degrees(-40, {0, 0, 1}) * middle);
+}
+
+}  // namespace
+}  // namespace engine

@@ -22,6 +22,7 @@
 #include "platform/random.h"
 #include "platform/render/render_settings.h"
 #include "platform/routine.h"
+#include "platform/screen_size.h"
 #include "platform/signal.h"
 #include "platform/time.h"
 
@@ -57,6 +58,9 @@ class World {
   RoutineScheduler& routines() { return _routines; }
   /// Scene-wide fog and sky.
   RenderSettings& renderSettings() { return _renderSettings; }
+  /// The drawable size in pixels; the front end updates it when the window changes.
+  ScreenSize screenSize() const { return _screenSize; }
+  void SetScreenSize(ScreenSize size) { _screenSize = size; }
 
   // --- objects ---
   /// A new, active object in the active scene (or under `parent`).
@@ -160,6 +164,7 @@ class World {
   Random _random;
   Input _input;
   RenderSettings _renderSettings;
+  ScreenSize _screenSize;
   RoutineScheduler _routines;
   std::unique_ptr<SettingsStore> _settings;
   std::unique_ptr<Resources> _resources;

@@ -5,6 +5,7 @@
 
 #include "platform/game_object.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/world.h"
 
 namespace engine {
 
@@ -26,8 +27,9 @@ float Canvas::ScaleFactor() const {
   const Canvas& root = RootCanvas();
   if (root.renderMode == RenderMode::WorldSpace) return 1.0f;
   // A zero size (a minimised window) would make the logarithms infinite.
-  const float w = static_cast<float>(std::max(root.screenSize.width, 1));
-  const float h = static_cast<float>(std::max(root.screenSize.height, 1));
+  const ScreenSize screen = root.world().screenSize();
+  const float w = static_cast<float>(std::max(screen.width, 1));
+  const float h = static_cast<float>(std::max(screen.height, 1));
   const float refW = std::max(root.referenceResolution.x, 1.0f);
   const float refH = std::max(root.referenceResolution.y, 1.0f);
   const float match = std::clamp(root.matchWidthOrHeight, 0.0f, 1.0f);
@@ -42,8 +44,9 @@ glm::vec2 Canvas::Size() const {
     const auto* rect = root.GetComponent<RectTransform>();
     return rect ? rect->sizeDelta : glm::vec2(0.0f);
   }
-  const glm::vec2 pixels{static_cast<float>(std::max(root.screenSize.width, 0)),
-                         static_cast<float>(std::max(root.screenSize.height, 0))};
+  const ScreenSize screen = root.world().screenSize();
+  const glm::vec2 pixels{static_cast<float>(std::max(screen.width, 0)),
+                         static_cast<float>(std::max(screen.height, 0))};
   return pixels / ScaleFactor();
 }
 

@@ -6,7 +6,6 @@
 
 #include "platform/component.h"
 #include "platform/ref.h"
-#include "platform/ui/screen_size.h"
 
 namespace engine {
 
@@ -37,8 +36,6 @@ class Canvas : public Component {
   /// The layout's design size in reference units (portrait 540 × 960).
   glm::vec2 referenceResolution{540.0f, 960.0f};
   float matchWidthOrHeight = 0.5f;
-  /// The screen the canvas scales to; until the world owns one, its creator sets it.
-  ScreenSize screenSize;
 
   /// The nearest canvas on this object's parents, or null for a root canvas.
   Canvas* ParentCanvas() const;

@@ -37,7 +37,7 @@ TEST(CanvasScale, BlendsWidthAndHeightRatiosInLogSpace) {
   for (const ScaleCase& c : cases) {
     World world;
     auto& canvas = world.CreateObject("Canvas").AddComponent<Canvas>();
-    canvas.screenSize = c.screen;
+    world.SetScreenSize(c.screen);
     canvas.matchWidthOrHeight = c.match;
     const std::string what = std::to_string(c.screen.width) + "x" + std::to_string(c.screen.height);
     EXPECT_NEAR(canvas.ScaleFactor(), c.expectedScale, 1e-5f) << what;
@@ -69,7 +69,8 @@ TEST(RectTransformLayout, PlacesChildFromAnchorsPivotAndOffsets) {
   };
   World world;
   GameObject& root = world.CreateObject("Canvas");
-  root.AddComponent<Canvas>().screenSize = {1080, 1920};
+  root.AddComponent<Canvas>();
+  world.SetScreenSize({1080, 1920});
   GameObject& panelObject = world.CreateObject("Panel", &root.transform());
   auto& panel = panelObject.AddComponent<RectTransform>();
   panel.SetAnchors({0, 0});
@@ -117,7 +118,8 @@ TEST(RectTransformLayout, HiddenPanelKeepsItsLayout) {
 TEST(RectTransformConversion, ScreenAndLocalRoundTrip) {
   World world;
   GameObject& root = world.CreateObject("Canvas");
-  root.AddComponent<Canvas>().screenSize = {1080, 1920};
+  root.AddComponent<Canvas>();
+  world.SetScreenSize({1080, 1920});
   GameObject& parentObject = world.CreateObject("Parent", &root.transform());
   parentObject.AddComponent<RectTransform>().anchoredPosition = {30, -40};
   parentObject.transform().SetLocalScale({0.5f, 2.0f, 1.0f});

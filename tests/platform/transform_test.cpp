@@ -4,17 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/world.h"
+#include "tests/support/expect_near.h"
 
 namespace engine {
 namespace {
 
 constexpr float kEps = 1e-4f;
 
-void ExpectNear(glm::vec3 actual, glm::vec3 expected) {
-  EXPECT_NEAR(actual.x, expected.x, kEps);
-  EXPECT_NEAR(actual.y, expected.y, kEps);
-  EXPECT_NEAR(actual.z, expected.z, kEps);
-}
+using qbtest::ExpectNear;
 
 // Same rotation (q and -q are one rotation).
 void ExpectSameRotation(glm::quat actual, glm::quat expected) {

@@ -9,17 +9,14 @@
 
 #include "platform/component.h"
 #include "platform/world.h"
+#include "tests/support/expect_near.h"
 
 namespace engine {
 namespace {
 
 constexpr float kTolerance = 1e-5f;
 
-void ExpectNear(glm::vec3 actual, glm::vec3 expected) {
-  EXPECT_NEAR(actual.x, expected.x, kTolerance);
-  EXPECT_NEAR(actual.y, expected.y, kTolerance);
-  EXPECT_NEAR(actual.z, expected.z, kTolerance);
-}
+using qbtest::ExpectNear;
 
 TEST(TweenEase, CurvesMatchPennerForms) {
   struct Case {

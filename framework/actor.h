@@ -70,8 +70,7 @@ void Manager<TManager>::_RegisterActor(Actor<TManager>& actor) {
   list.push_back(&actor);
   _actorsCache[key] = list;
   _sActors.push_back(&actor);
-  _actorsSnapshot = _sActors;
-  _hasActors = true;
+  _actorsSnapshot = std::make_shared<const std::vector<Actor<TManager>*>>(_sActors);
   actor.Registered = true;
   if constexpr (CoreManager::_showLogs) CoreManager::Log(LogLevel::Info, "{} Registered!", engine::FullTypeName(typeid(actor)));
 }
@@ -84,7 +83,7 @@ void Manager<TManager>::_UnregisterActor(Actor<TManager>& actor) {
   std::erase(it->second, &actor);
   _actorsCache[key] = it->second;
   std::erase(_sActors, &actor);
-  _actorsSnapshot = _sActors;
+  _actorsSnapshot = std::make_shared<const std::vector<Actor<TManager>*>>(_sActors);
   actor.Registered = false;
   actor._Destroy();
   if constexpr (CoreManager::_showLogs) {

@@ -7,6 +7,7 @@
 // `TManager` is the concrete class itself; a subclass of a concrete manager keeps its
 // parent's `TManager` (so `LevelManagerOverride` registers as `LevelManager`).
 
+#include <memory>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -37,8 +38,9 @@ class Manager : public MonoBehaviourExecutor, public detail::RegisteredManager {
 
   /// The registered manager of this type, or null.
   static TManager* Instance() { return _instance.Get(); }
-  /// Every registered actor in registration order; null before the first registration.
-  const std::vector<Actor<TManager>*>* Actors() const { return _hasActors ? &_actorsSnapshot : nullptr; }
+  /// Every registered actor in registration order, as at the last registration change;
+  /// null before the first. A holder keeps its copy while actors come and go.
+  std::shared_ptr<const std::vector<Actor<TManager>*>> Actors() const { return _actorsSnapshot; }
 
   void Subscribe(EventName managerEvent, const Subscription<TManager>& subscription,
                  Priority priority = Priority::Medium) {
@@ -85,11 +87,7 @@ class Manager : public MonoBehaviourExecutor, public detail::RegisteredManager {
   EventBus& _Bus() { return _bus; }
 
  protected:
-  void Publish(EventName managerEvent, const Arguments& arguments = {}) {
-    _bus.Publish(managerEvent, arguments);
-    CoreManager::LogWithArgument(LogLevel::Info, engine::FullTypeName<Arguments>(), "Published! ManagerEvent: \"{}\"",
-                                 managerEvent.Name());
-  }
+  void Publish(EventName managerEvent, const Arguments& arguments = {}) { _Publish(managerEvent, arguments); }
   /// Entry of an actor's Push; publishes the event and returns true unless replaced.
   virtual bool OnPull(Actor<TManager>& actor, EventName managerEvent, const Arguments& arguments) {
     (void)actor;
@@ -142,13 +140,18 @@ class Manager : public MonoBehaviourExecutor, public detail::RegisteredManager {
     Destroy();
   }
 
+  void _Publish(EventName managerEvent, const Arguments& arguments) {
+    _bus.Publish(managerEvent, arguments);
+    CoreManager::LogWithArgument(LogLevel::Info, engine::FullTypeName<Arguments>(), "Published! ManagerEvent: \"{}\"",
+                                 managerEvent.Name());
+  }
+
   static inline engine::Ref<TManager> _instance;
   EventBus _bus;
   std::unordered_map<std::type_index, std::vector<Actor<TManager>*>> _actors;
   std::unordered_map<std::type_index, std::vector<Actor<TManager>*>> _actorsCache;
   std::vector<Actor<TManager>*> _sActors;
-  std::vector<Actor<TManager>*> _actorsSnapshot;
-  bool _hasActors = false;
+  std::shared_ptr<const std::vector<Actor<TManager>*>> _actorsSnapshot;
 };
 
 }  // namespace Vellmark::ManagerFramework

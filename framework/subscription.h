@@ -58,17 +58,35 @@ std::string DescribeOwner(const void* owner) {
     return engine::FullTypeName<C>();
   }
 }
+
+template <class Member>
+struct MemberClass;
+template <class K, class R, class... A>
+struct MemberClass<R (K::*)(A...)> {
+  using type = K;
+};
+template <class K, class R, class... A>
+struct MemberClass<R (K::*)(A...) noexcept> {
+  using type = K;
+};
+
+// One per member function, whatever pointer type the owner came in as: its address is
+// the function's identity.
+template <auto Method>
+void Call(void* bound, const Arguments& arguments) {
+  using K = typename MemberClass<decltype(Method)>::type;
+  (static_cast<K*>(bound)->*Method)(arguments);
+}
 }  // namespace detail
 
-/// Binds the member function `Method` to `owner`.
+/// Binds the member function `Method` to `owner`. The owner is held as the class that
+/// declares `Method`, so the pair is the same whichever derived pointer built it.
 template <auto Method, class C>
 Handler Sub(C* owner) {
-  static_assert(std::is_invocable_v<decltype(Method), C*, const Arguments&>,
-                "a handler takes (const Arguments&)");
-  return Handler(
-      const_cast<void*>(static_cast<const void*>(owner)),
-      [](void* self, const Arguments& arguments) { (static_cast<C*>(self)->*Method)(arguments); },
-      &detail::DescribeOwner<std::remove_cv_t<C>>);
+  using K = typename detail::MemberClass<decltype(Method)>::type;
+  static_assert(std::is_invocable_v<decltype(Method), K*, const Arguments&>, "a handler takes (const Arguments&)");
+  K* self = owner;
+  return Handler(static_cast<void*>(self), &detail::Call<Method>, &detail::DescribeOwner<K>);
 }
 
 }  // namespace Vellmark::ManagerFramework

@@ -83,6 +83,25 @@ TEST_F(EventBusTest, UnsubscribeNeedsSameOwnerFunctionAndPriority) {
   EXPECT_EQ(log, std::vector<std::string>{"a"});
 }
 
+// A subscription made through one pointer type and removed through another is the same
+// pair; a second base in front moves the derived pointer's address, which must not matter.
+TEST_F(EventBusTest, PairIsTheSameThroughBaseAndDerivedPointers) {
+  struct Padding {
+    virtual ~Padding() = default;
+    int bytes = 0;
+  };
+  struct Tagged : Padding, Recorder {};
+  Tagged tagged;
+  tagged.name = "tagged";
+  tagged.log = &log;
+  Recorder* asBase = &tagged;
+  ASSERT_NE(static_cast<void*>(asBase), static_cast<void*>(&tagged));
+  bus.Subscribe("E", Sub<&Recorder::Handle>(&tagged), Priority::Medium);
+  bus.Unsubscribe("E", Sub<&Recorder::Handle>(asBase), Priority::Medium);
+  bus.Publish("E", {});
+  EXPECT_TRUE(log.empty());
+}
+
 TEST_F(EventBusTest, OutOfRangePriorityIsMedium) {
   Recorder& high = Make("high");
   Recorder& five = Make("five");

@@ -102,8 +102,9 @@ TEST_F(ManagerActorTest, StartUpOrderAcrossTheScene) {
 TEST_F(ManagerActorTest, GetActorsMatchesTheExactClass) {
   LoadFixtureScene();
   TestManager& manager = *TestManager::Instance();
-  ASSERT_NE(manager.Actors(), nullptr);
-  EXPECT_EQ(manager.Actors()->size(), 2u);
+  const auto before = manager.Actors();
+  ASSERT_NE(before, nullptr);
+  EXPECT_EQ(before->size(), 2u);
   EXPECT_EQ(manager.GetActors<TestActor>().size(), 1u);
   EXPECT_EQ(manager.GetActors<TestActor>()[0]->gameObject().Name(), "ActorA");
   EXPECT_EQ(manager.GetActors<DerivedActor>().size(), 1u);
@@ -111,6 +112,7 @@ TEST_F(ManagerActorTest, GetActorsMatchesTheExactClass) {
   world.Destroy(*manager.GetActors<TestActor>()[0]);
   EXPECT_TRUE(manager.GetActors<TestActor>().empty());
   EXPECT_EQ(manager.Actors()->size(), 1u);
+  EXPECT_EQ(before->size(), 2u) << "a held list is a copy, not a view";
 }
 
 TEST_F(ManagerActorTest, PushDeliversOnTheManagersBusAndReturnsTrue) {

@@ -130,7 +130,7 @@ TEST_F(CoreManagerLogTest, EntriesWithAndWithoutArgument) {
   const std::vector<std::string>& published = entries.back();
   ASSERT_EQ(published.size(), 6u);
   EXPECT_EQ(published[0], "### Info: Published! ManagerEvent: \"Go\"");
-  EXPECT_TRUE(published[1].starts_with("From `(Method) Vellmark.ManagerFramework.Manager<Announcer>.Publish` at _"))
+  EXPECT_TRUE(published[1].starts_with("From `(Method) Vellmark.ManagerFramework.Manager<Announcer>._Publish` at _"))
       << published[1];
   EXPECT_EQ(published[2], "```");
   EXPECT_EQ(published[3], "Vellmark.ManagerFramework.Arguments");

@@ -12,11 +12,12 @@ enum class Ease : std::uint8_t { Linear, InQuad, OutQuad, InBack, OutBack, InOut
 /// How far the back curves pull past their ends (about 10 %).
 inline constexpr float kBackOvershoot = 1.70158f;
 
-/// Eased progress at `t` in [0, 1]: 0 at 0 and 1 at 1; the back curves leave [0, 1] in between.
+/// Eased progress at `t` in [0, 1]: 0 at 0 and 1 at 1 (the sine curve to within float
+/// rounding; a tween lands on its exact end value anyway); the back curves leave [0, 1] in between.
 inline float Evaluate(Ease ease, float t) {
-  // The tween update calls this for every running tween, with the curves mixed at random,
-  // so it has no branch to mispredict: the quad and back curves are cubics in t, looked up
-  // by coefficient, and the sine curve is a series computed alongside and picked by weight.
+  // The tween update calls this for every running tween, so it stays cheap: the quad and
+  // back curves are one cubic in t looked up by coefficients, and the sine curve is an odd
+  // polynomial around the middle of the leg instead of a call into the maths library.
   constexpr float c1 = kBackOvershoot;
   constexpr float c3 = c1 + 1.0f;
   struct Cubic {
@@ -28,7 +29,7 @@ inline float Evaluate(Ease ease, float t) {
       {0.0f, -1.0f, 2.0f},                 // OutQuad: 1 - (1 - t)^2
       {c3, -c1, 0.0f},                     // InBack: c3 t^3 - c1 t^2
       {c3, -2.0f * c1 - 3.0f, c1 + 3.0f},  // OutBack: 1 + c3 (t - 1)^3 + c1 (t - 1)^2, expanded
-      {0.0f, 0.0f, 0.0f},                  // InOutSine: the series above
+      {0.0f, 0.0f, 0.0f},                  // InOutSine: the polynomial below
   };
   if (ease == Ease::InOutSine) {
     const float x = std::numbers::pi_v<float> * (t - 0.5f);

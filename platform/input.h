@@ -38,7 +38,8 @@ class Input {
   // --- written by the feeder (takes effect at the next frame) ---
   /// The primary pointer's state for the next frame.
   void FeedPointer(bool pressed, glm::vec2 position);
-  /// Extra touches beyond the primary one, for the touch count.
+  /// How many touches are down, the primary one included; like the pointer, it holds until
+  /// fed again. Never fed, the count follows the primary pointer (0 or 1).
   void FeedTouchCount(int count) { _nextTouchCount = count; }
   void FeedKeyDown(Key key) { _nextKeysDown.set(static_cast<std::size_t>(key)); }
 

@@ -193,6 +193,7 @@ SettingsStore::SettingsStore(fs::path dataDir, Console& console)
 SettingsStore::~SettingsStore() { Close(); }
 
 void SettingsStore::Open() {
+  if (_dataDir.empty()) return;  // asked for memory only; not the working directory
   std::error_code ec;
   fs::create_directories(_dataDir, ec);
   if (ec) {

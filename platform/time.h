@@ -15,7 +15,7 @@ struct Time {
   double unscaledTime = 0.0;        ///< real seconds since start, at the start of this frame
   double realtimeSinceStartup = 0.0;///< real seconds since start, read at the moment of the call
   float fixedDeltaTime = 0.02f;     ///< seconds per fixed step
-  float maximumDeltaTime = 1.0f / 3.0f;  ///< a longer frame is clipped, so a stall is not replayed as a jump
+  float maximumDeltaTime = 1.0f / 3.0f;  ///< game time of a longer frame is clipped, so a stall is not replayed as a jump
   std::int64_t frameCount = 0;      ///< frames begun so far; 1 during the first frame
 };
 

@@ -344,16 +344,36 @@ void World::_FlushDestroys() {
         }
       }
     }
-    // Every callback has run; now drop the dead from the schedule, then free them.
+    // Every callback has run; now drop the dead from the schedule and the scene.
     for (auto* live : {&_fixedUpdateLive, &_updateLive, &_lateUpdateLive}) {
       std::erase_if(*live, [](Component* c) { return c->_dead; });
     }
     for (GameObject* go : dying) go->transform()._Detach();
     for (GameObject* go : trimmed) {
-      if (!go->_dead) std::erase_if(go->_components, [](const std::unique_ptr<Component>& c) { return c->_dead; });
+      if (go->_dead) continue;
+      for (auto& c : go->_components) {
+        if (c->_dead) _Bury(std::move(c));
+      }
+      std::erase(go->_components, nullptr);
     }
-    if (!dying.empty()) std::erase_if(_objects, [](const std::unique_ptr<GameObject>& go) { return go->_dead; });
+    if (!dying.empty()) {
+      for (auto& go : _objects) {
+        if (go->_dead) _Bury(std::move(go));
+      }
+      std::erase(_objects, nullptr);
+    }
   }
+}
+
+// The dead read as null through every Ref at once, but their memory stays until the next
+// frame begins: a reference handed back by the call that destroyed them (an Instantiate
+// whose Awake destroyed the object, say) must not point at freed memory.
+void World::_Bury(std::unique_ptr<Object> dead) {
+  dead->_Anchor()->object = nullptr;
+  if (auto* go = dynamic_cast<GameObject*>(dead.get())) {
+    for (const auto& c : go->_components) c->_Anchor()->object = nullptr;
+  }
+  _graveyard.push_back(std::move(dead));
 }
 
 void World::_InsertLive(Component& c) {
@@ -415,23 +435,32 @@ void World::Step(float unscaledDeltaTime) {
     bool& inFrame;
     ~FrameEnd() { inFrame = false; }  // also when a hook throws, so the world stays usable
   } frameEnd{_inFrame};
+  _graveyard.clear();
   _input._BeginFrame();
 
   float real = std::max(0.0f, unscaledDeltaTime);
+  // Game time skips over a stall rather than replaying it as one jump; real time does not,
+  // so real-time tweens, delayed calls and routine waits agree with the clock.
   float clipped = std::min(real, _time.maximumDeltaTime);
   _time.frameCount += 1;
-  _time.unscaledDeltaTime = clipped;
+  _time.unscaledDeltaTime = real;
   _time.deltaTime = clipped * _time.timeScale;
-  _time.unscaledTime += clipped;
+  _time.unscaledTime += real;
   _time.time += _time.deltaTime;
   _simulatedRealtime += real;
   _time.realtimeSinceStartup = RealtimeSinceStartup();
 
   _RunPendingStarts();
   _fixedAccumulator += _time.deltaTime;
-  while (_fixedAccumulator >= _time.fixedDeltaTime) {
-    _fixedAccumulator -= _time.fixedDeltaTime;
-    _ForEachLive(_fixedUpdateLive, [](Component& c) { c.FixedUpdate(); });
+  if (_fixedAccumulator >= _time.fixedDeltaTime) {
+    // Inside a fixed step, the step is the frame's time.
+    const float frameDelta = _time.deltaTime;
+    _time.deltaTime = _time.fixedDeltaTime;
+    while (_fixedAccumulator >= _time.fixedDeltaTime) {
+      _fixedAccumulator -= _time.fixedDeltaTime;
+      _ForEachLive(_fixedUpdateLive, [](Component& c) { c.FixedUpdate(); });
+    }
+    _time.deltaTime = frameDelta;
   }
   _RunPendingStarts();
   _ForEachLive(_updateLive, [](Component& c) { c.Update(); });
@@ -510,6 +539,7 @@ void World::_ShutdownNow() {
   for (GameObject* root : _Roots()) _QueueDestroy(*root);
   _FlushDestroys();
   _objects.clear();
+  _graveyard.clear();
   _fixedUpdateLive.clear();
   _updateLive.clear();
   _lateUpdateLive.clear();

@@ -152,6 +152,7 @@ class World {
   void _InsertLive(Component& component);
   void _QueueDestroy(GameObject& object);
   void _MarkDestroyRequested(Component& component);
+  void _Bury(std::unique_ptr<Object> dead);
   void _PropagateActive(GameObject& object);
   void _SetSceneHandle(GameObject& object, int handle);
   bool _CanDestroyNow() const;
@@ -173,6 +174,7 @@ class World {
   double _simulatedRealtime = 0.0;
 
   std::vector<std::unique_ptr<GameObject>> _objects;  // creation order
+  std::vector<std::unique_ptr<Object>> _graveyard;    // destroyed, freed when the next frame begins
   // Started components whose class overrides the hook, by (order, creation).
   std::vector<Component*> _fixedUpdateLive;
   std::vector<Component*> _updateLive;

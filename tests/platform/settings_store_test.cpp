@@ -272,6 +272,18 @@ TEST_F(SettingsStoreTest, UnusableFolderKeepsSettingsInMemory) {
   EXPECT_EQ(capture.Count(LogType::Error), 1);
 }
 
+TEST_F(SettingsStoreTest, NoFolderMeansMemoryOnlyWithoutComplaint) {
+  ConsoleCapture capture(console);
+  SettingsStore store({}, console);
+  store.SetString("volume", "0.5");
+  store.EndFrame();
+  store.WaitIdle();
+  EXPECT_EQ(store.GetString("volume"), "0.5");
+  store.Close();
+  EXPECT_EQ(capture.Count(LogType::Error), 0);
+  EXPECT_FALSE(std::filesystem::exists("settings.sqlite3"));
+}
+
 TEST_F(SettingsStoreTest, FailedSaveIsReportedOnNextFrameAndRetried) {
   ConsoleCapture capture(console);
   {

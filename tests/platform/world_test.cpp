@@ -285,6 +285,30 @@ TEST_P(SelfDestroyOutsideFrameTest, CompletesOnceTheHookReturns) {
   EXPECT_EQ(std::count(log.begin(), log.end(), "Kid.OnDestroy"), 1);
 }
 
+// The call that made an object whose Awake destroyed it still hands back a readable
+// reference; the memory goes when the next frame begins.
+TEST(WorldDestroy, ReferenceHandedBackOutlivesADestroyInAwake) {
+  struct Quitter : Component {
+    void Awake() override { world().Destroy(*this); }
+  };
+  Log log;
+  World world;
+  GameObject& holder = world.CreateObject("Holder");
+  Quitter& gone = holder.AddComponent<Quitter>();
+  GameObject& made = world.Instantiate(Prefab{"Made", [&log, &world](GameObject& root) {
+                                                root.AddComponent<Recorder>(log, "M").On(
+                                                    "Awake", [&world](Recorder& self) { world.Destroy(self.gameObject()); });
+                                              }});
+  EXPECT_FALSE(Ref<GameObject>(made));
+  EXPECT_FALSE(Ref<Component>(gone));
+  EXPECT_EQ(made.Name(), "Made");
+  EXPECT_EQ(&gone.gameObject(), &holder);
+  EXPECT_EQ(holder.GetComponent<Quitter>(), nullptr);
+  EXPECT_EQ(world.ObjectCount(), 1u);
+  EXPECT_THAT(Only(log, {"OnDestroy"}), ElementsAre("M.OnDestroy"));
+  world.Step(kShortFrame);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Hooks, SelfDestroyOutsideFrameTest,
     ::testing::Values(SelfDestroyCase{"awake_after_build", "Awake", nullptr},
@@ -440,9 +464,13 @@ TEST(WorldShutdown, ShutdownAskedInAFrameWaitsForItsEnd) {
 class Counter : public Component {
  public:
   int fixedSteps = 0;
+  float fixedDeltaSeen = 0.0f;
 
  protected:
-  void FixedUpdate() override { ++fixedSteps; }
+  void FixedUpdate() override {
+    ++fixedSteps;
+    fixedDeltaSeen = world().time().deltaTime;
+  }
 };
 
 struct TimeCase {
@@ -469,6 +497,9 @@ TEST_P(WorldTimeTest, FrameClockAndFixedSteps) {
   EXPECT_NEAR(world.time().time, c.deltaTime * c.frames, 1e-6);
   EXPECT_NEAR(world.RealtimeSinceStartup(), double(c.step) * c.frames, 1e-6);  // headless: not clipped
   EXPECT_EQ(counter.fixedSteps, c.fixedSteps);
+  if (c.fixedSteps > 0) {
+    EXPECT_FLOAT_EQ(counter.fixedDeltaSeen, world.time().fixedDeltaTime);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, WorldTimeTest,
@@ -476,7 +507,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, WorldTimeTest,
                                            TimeCase{"fixed_accumulates", 0.01f, 1.0f, 3, 0.01f, 0.01f, 1},
                                            TimeCase{"scaled", 0.04f, 0.5f, 2, 0.02f, 0.04f, 2},
                                            TimeCase{"paused", 0.05f, 0.0f, 2, 0.0f, 0.05f, 0},
-                                           TimeCase{"long_frame_clipped", 1.0f, 1.0f, 1, 1.0f / 3.0f, 1.0f / 3.0f, 16}),
+                                           TimeCase{"long_frame_clipped", 1.0f, 1.0f, 1, 1.0f / 3.0f, 1.0f, 16}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST(WorldRandom, SeedGivesOneSequenceAndRangesHold) {

@@ -15,8 +15,30 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr int kOpenBusyMilliseconds = 1000;
+
+// A busy or locked file, a refused permission or an I/O error says nothing about the
+// file's contents, so it must not get the file moved aside as damaged.
+bool OutsideTheFile(int code) {
+  switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+    case SQLITE_NOMEM:
+    case SQLITE_FULL:
+      return true;
+    default:
+      return false;
+  }
+}
+
 [[noreturn]] void Fail(sqlite3* db, std::string_view what) {
-  throw std::runtime_error(fmt::format("{}: {}", what, db ? sqlite3_errmsg(db) : "out of memory"));
+  std::string message = fmt::format("{}: {}", what, db ? sqlite3_errmsg(db) : "out of memory");
+  if (!db || OutsideTheFile(sqlite3_extended_errcode(db))) throw SettingsUnavailable(message);
+  throw std::runtime_error(message);
 }
 
 std::string_view ColumnText(sqlite3_stmt* statement, int column) {
@@ -56,7 +78,11 @@ SettingsDatabase::SettingsDatabase(const fs::path& file) {
   // Until the file is known good, closing must not checkpoint its WAL into it: a damaged
   // file is moved aside exactly as it was found.
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, static_cast<int*>(nullptr));
+  // A game still quitting may hold the lock for a moment. Later commits do not wait: they
+  // run on the writer thread and a failed one is retried with the next frame's batch.
+  sqlite3_busy_timeout(db, kOpenBusyMilliseconds);
   Validate();
+  sqlite3_busy_timeout(db, 0);
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, static_cast<int*>(nullptr));
 
   _begin = Prepare("BEGIN IMMEDIATE");
@@ -203,7 +229,8 @@ void SettingsStore::Open() {
     return;
   }
 
-  const auto tryOpen = [this]() -> std::optional<std::string> {
+  bool unreachable = false;
+  const auto tryOpen = [this, &unreachable]() -> std::optional<std::string> {
     try {
       _db.emplace(_file);
       for (auto& [key, value] : _db->ReadAll()) _values.insert_or_assign(key, std::move(value));
@@ -211,12 +238,19 @@ void SettingsStore::Open() {
     } catch (const std::exception& e) {
       _db.reset();
       _values.clear();
+      unreachable = dynamic_cast<const SettingsUnavailable*>(&e) != nullptr;
       return e.what();
     }
   };
 
   std::optional<std::string> problem = tryOpen();
   if (!problem) return;
+  if (unreachable) {
+    // Left where it is: nothing written this run can overwrite what it holds.
+    _console.Error(fmt::format("Settings: '{}' cannot be used now ({}); settings are kept in memory only",
+                               _file.string(), *problem));
+    return;
+  }
   if (!fs::exists(_file, ec)) {
     _console.Error(
         fmt::format("Settings: cannot create '{}' ({}); settings are kept in memory only",

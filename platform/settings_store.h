@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -22,13 +23,20 @@ struct sqlite3_stmt;
 namespace engine {
 
 /// One SQLite connection to a settings file, checked on open. Used by one thread at a time.
+/// The database could not be used for a reason outside the file (another process holds its
+/// lock, no permission, an I/O error): the file may well be healthy and must be left alone.
+class SettingsUnavailable : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 class SettingsDatabase {
  public:
   /// Changes to save: a value to store, or nullopt to delete the key.
   using Batch = std::map<std::string, std::optional<std::string>, std::less<>>;
 
   /// Opens or creates `file` and checks its health and schema; throws std::runtime_error
-  /// saying what was wrong.
+  /// saying what was wrong with it, or SettingsUnavailable when it could not be reached.
   explicit SettingsDatabase(const std::filesystem::path& file);
 
   /// Every stored row.

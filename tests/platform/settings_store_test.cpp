@@ -272,6 +272,29 @@ TEST_F(SettingsStoreTest, UnusableFolderKeepsSettingsInMemory) {
   EXPECT_EQ(capture.Count(LogType::Error), 1);
 }
 
+// Another process holding the file is no sign of damage: the file stays where it is.
+TEST_F(SettingsStoreTest, FileLockedByAnotherProcessIsLeftAlone) {
+  {
+    SettingsStore store(dir, console);
+    store.SetString("level", "7");
+    store.Close();
+  }
+  ConsoleCapture capture(console);
+  {
+    RawDb holder(dir / "settings.sqlite3");
+    holder.Exec("PRAGMA locking_mode=EXCLUSIVE");
+    holder.Exec("BEGIN EXCLUSIVE");
+    SettingsStore store(dir, console);
+    EXPECT_TRUE(capture.Contains(LogType::Error, "cannot be used now"));
+    EXPECT_FALSE(store.HasKey("level"));
+    store.SetString("level", "1");  // memory only: must not reach the file
+    store.Close();
+  }
+  EXPECT_TRUE(AsideFiles(dir).empty());
+  SettingsStore reopened(dir, console);
+  EXPECT_EQ(reopened.GetString("level"), "7");
+}
+
 TEST_F(SettingsStoreTest, NoFolderMeansMemoryOnlyWithoutComplaint) {
   ConsoleCapture capture(console);
   SettingsStore store({}, console);

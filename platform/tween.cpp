@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/depth_guard.h"
 #include "platform/game_object.h"
 #include "platform/ref.h"
 #include "platform/transform.h"
@@ -50,16 +51,7 @@ enum class SlotState : std::uint8_t { Free, Active, Dead };
 
 // Held by every entry point that can run user code: while it is held, slots may be killed
 // but never freed, so a running setter or callback keeps the state it lives in.
-class BusyScope {
- public:
-  explicit BusyScope(int& depth) : _depth(depth) { ++_depth; }
-  ~BusyScope() { --_depth; }
-  BusyScope(const BusyScope&) = delete;
-  BusyScope& operator=(const BusyScope&) = delete;
-
- private:
-  int& _depth;
-};
+using BusyScope = DepthGuard;
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/depth_guard.h"
 #include "platform/resources.h"
 #include "platform/settings_store.h"
 #include "platform/tween.h"
@@ -26,17 +27,8 @@ void SortByRunOrder(std::vector<Ref<Component>>& components) {
   std::stable_sort(components.begin(), components.end(), RefRunsBefore);
 }
 
-// Counts an engine call into game code as on the stack for as long as it lives.
-class CallDepth {
- public:
-  explicit CallDepth(int& depth) : _depth(depth) { ++_depth; }
-  ~CallDepth() { --_depth; }
-  CallDepth(const CallDepth&) = delete;
-  CallDepth& operator=(const CallDepth&) = delete;
-
- private:
-  int& _depth;
-};
+// An engine call into game code, counted as on the stack for as long as it lives.
+using CallDepth = DepthGuard;
 }  // namespace
 
 // Every call into game code goes through here. Whatever it asks for that cannot happen

@@ -13,6 +13,7 @@
 
 #include "platform/console.h"
 #include "platform/settings_store.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -20,25 +21,6 @@ namespace fs = std::filesystem;
 
 constexpr int kChangedKeys = 4;
 constexpr std::size_t kValueSize = 200;
-
-class TempDir {
- public:
-  explicit TempDir(std::string_view name)
-      : _path(fs::temp_directory_path() / fmt::format("qb_bench_{}_{}", name, getpid())) {
-    fs::remove_all(_path);
-    fs::create_directories(_path);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(_path, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const fs::path& Path() const { return _path; }
-
- private:
-  fs::path _path;
-};
 
 // Four ~200-byte values, like a settings screen's sliders and a serialized key binding.
 struct Changes {
@@ -55,9 +37,9 @@ struct Changes {
 };
 
 void BM_SettingsFlush(benchmark::State& state) {
-  TempDir dir("flush");
+  qbtest::TempDir dir("qb_bench_flush");
   engine::Console console;
-  engine::SettingsStore store(dir.Path(), console);
+  engine::SettingsStore store(dir.path(), console);
   Changes changes;
   long round = 0;
   for (auto _ : state) {
@@ -72,8 +54,8 @@ void BM_SettingsFlush(benchmark::State& state) {
 BENCHMARK(BM_SettingsFlush);
 
 void BM_SettingsCommit(benchmark::State& state) {
-  TempDir dir("commit");
-  engine::SettingsDatabase db(dir.Path() / "settings.sqlite3");
+  qbtest::TempDir dir("qb_bench_commit");
+  engine::SettingsDatabase db(dir.path() / "settings.sqlite3");
   engine::SettingsDatabase::Batch batch;
   Changes changes;
   long round = 0;
@@ -86,8 +68,8 @@ void BM_SettingsCommit(benchmark::State& state) {
 BENCHMARK(BM_SettingsCommit);
 
 void BM_SettingsRawSqlite(benchmark::State& state) {
-  TempDir dir("raw");
-  const fs::path file = dir.Path() / "settings.sqlite3";
+  qbtest::TempDir dir("qb_bench_raw");
+  const fs::path file = dir.path() / "settings.sqlite3";
   sqlite3* raw = nullptr;
   sqlite3_open_v2(file.c_str(), &raw,
                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);

@@ -10,6 +10,7 @@
 
 #include "platform/console.h"
 #include "platform/world.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -36,8 +37,8 @@ struct fmt::formatter<Counted> : fmt::formatter<int> {
 namespace {
 
 TEST(CoreManagerTest, SwitchedOffLogDoesNothing) {
-  std::string pattern = (fs::temp_directory_path() / "qb_core_XXXXXX").string();
-  fs::path dir = ::mkdtemp(pattern.data());
+  const qbtest::TempDir temp("qb_core");
+  const fs::path& dir = temp.path();
   {
     engine::WorldOptions options;
     options.dataDir = dir;
@@ -54,7 +55,6 @@ TEST(CoreManagerTest, SwitchedOffLogDoesNothing) {
     EXPECT_FALSE(fs::exists(dir / "Logs"));
     EXPECT_EQ(CoreManager::_LogFilePath(), "");
   }
-  fs::remove_all(dir);
 }
 
 TEST(CoreManagerTest, CallSiteParts) {

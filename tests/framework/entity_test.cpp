@@ -11,6 +11,7 @@
 #include "platform/console.h"
 #include "platform/settings_store.h"
 #include "platform/world.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -54,25 +55,6 @@ engine::WorldOptions StoredIn(const std::filesystem::path& dataDir) {
 
 constexpr const char* kDefaultKey = "__ENTITY(GameData)#default";
 
-// A fresh folder per test, removed afterwards.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qb_entity_XXXXXX").string();
-    _path = ::mkdtemp(pattern.data());
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(_path, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return _path; }
-
- private:
-  std::filesystem::path _path;
-};
-
 class EntityTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -87,7 +69,7 @@ class EntityTest : public ::testing::Test {
   }
   std::string Stored(const std::string& key) { return world.settings().GetString(key); }
 
-  TempDir dir;
+  qbtest::TempDir dir{"qb_entity"};
   engine::World world{StoredIn(dir.path())};
 };
 

@@ -14,6 +14,7 @@
 #include "platform/console.h"
 #include "platform/type_name.h"
 #include "platform/world.h"
+#include "tests/support/temp_dir.h"
 
 // Outside any class or namespace, so its "From" line has no class part.
 void LogFromGlobalFunction() { Vellmark::ManagerFramework::CoreManager::Log(Vellmark::ManagerFramework::LogLevel::Info, "Loose"); }
@@ -36,24 +37,6 @@ struct Listener {
 };
 
 const std::string kStamp = R"(D\d{4}-\d{2}-\d{2}T\d{2}\.\d{2}\.\d{2})";
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "qb_log_XXXXXX").string();
-    _path = ::mkdtemp(pattern.data());
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(_path, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const fs::path& path() const { return _path; }
-
- private:
-  fs::path _path;
-};
 
 engine::WorldOptions StoredIn(const fs::path& dataDir) {
   engine::WorldOptions options;
@@ -90,7 +73,7 @@ class CoreManagerLogTest : public ::testing::Test {
     return entries;
   }
 
-  TempDir dir;
+  qbtest::TempDir dir{"qb_log"};
   engine::World world{StoredIn(dir.path())};
 };
 

@@ -9,9 +9,9 @@
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "platform/console.h"
+#include "tests/support/temp_dir.h"
 
 namespace engine {
 namespace {
@@ -30,17 +30,13 @@ void WriteFile(const fs::path& path, const std::string& text) {
 class ResourcesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    _base = fs::temp_directory_path() /
-            fmt::format("qb_resources_{}_{}", ::getpid(), info->name());
-    fs::remove_all(_base);
     _root = _base / "resources";
     WriteFile(_base / "secret.json", "outside");
     fs::create_directories(_root);
   }
-  void TearDown() override { fs::remove_all(_base); }
 
-  fs::path _base;
+  qbtest::TempDir _temp{"qb_resources"};
+  fs::path _base = _temp.path();
   fs::path _root;
   Console _console;
 };

@@ -1,4 +1,5 @@
 #include "platform/settings_store.h"
+#include "tests/support/temp_dir.h"
 
 #include <signal.h>
 #include <sqlite3.h>
@@ -70,21 +71,8 @@ std::vector<fs::path> AsideFiles(const fs::path& dir) {
 
 class SettingsStoreTest : public ::testing::Test {
  protected:
-  SettingsStoreTest() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name =
-        fmt::format("qb_settings_{}_{}_{}", getpid(), info->test_suite_name(), info->name());
-    std::replace(name.begin(), name.end(), '/', '_');
-    dir = fs::temp_directory_path() / name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  ~SettingsStoreTest() override {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-
-  fs::path dir;
+  qbtest::TempDir temp{"qb_settings"};
+  fs::path dir = temp.path();
   Console console;
 };
 

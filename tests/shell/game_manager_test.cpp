@@ -8,6 +8,7 @@
 
 #include "platform/world.h"
 #include "shell/level_manager_override.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -43,16 +44,8 @@ State StateOf(const GameManager& game) {
 
 class GameManagerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Entities::GameData::_ResetRegistryForTests();
-    dir = std::filesystem::temp_directory_path() /
-          ("qb_game_manager_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir);
-  }
-  void TearDown() override {
-    world.reset();
-    std::filesystem::remove_all(dir);
-  }
+  void SetUp() override { Entities::GameData::_ResetRegistryForTests(); }
+  void TearDown() override { world.reset(); }
 
   void Start(OnOffSwitch showStartButton = OnOffSwitch::Off) {
     world = std::make_unique<engine::World>(engine::WorldOptions{.dataDir = dir, .assetDir = {}, .seed = 0});
@@ -84,7 +77,8 @@ class GameManagerTest : public ::testing::Test {
     Frames(1);
   }
 
-  std::filesystem::path dir;
+  qbtest::TempDir temp{"qb_game_manager"};
+  std::filesystem::path dir = temp.path();
   std::unique_ptr<engine::World> world;
   StatusRecorder* recorder = nullptr;
 };

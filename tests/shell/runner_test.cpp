@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -17,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "shell/game_data.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -49,15 +48,6 @@ std::vector<std::string> Lines(const std::string& text) {
 
 class RunnerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::replace(name.begin(), name.end(), '/', '_');
-    dir = fs::temp_directory_path() / fmt::format("qb_runner_{}_{}", ::getpid(), name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   int Run(const std::string& script, double seconds) {
     fs::path scriptFile = dir / "script.json";
     std::ofstream(scriptFile) << script;
@@ -71,7 +61,8 @@ class RunnerTest : public ::testing::Test {
   }
   fs::path DataDir() const { return dir / "data"; }
 
-  fs::path dir;
+  qbtest::TempDir temp{"qb_runner"};
+  fs::path dir = temp.path();
   std::ostringstream out;
   std::ostringstream err;
 };

@@ -1,7 +1,6 @@
 #include "shell/ui_actor.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -23,6 +22,7 @@
 #include "shell/game_manager.h"
 #include "shell/level_manager_override.h"
 #include "shell/vibration_manager.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -88,18 +88,11 @@ class UiActorTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Entities::GameData::_ResetRegistryForTests();
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::replace(name.begin(), name.end(), '/', '_');
-    dir = fs::temp_directory_path() / fmt::format("qb_ui_actor_{}_{}", ::getpid(), name);
-    fs::remove_all(dir);
     world = std::make_unique<engine::World>(engine::WorldOptions{.dataDir = dir, .assetDir = {}, .seed = 0});
     world->LoadScene({"Test", [this](engine::World& w) { Build(w); }});
     Frames(1);
   }
-  void TearDown() override {
-    world.reset();
-    fs::remove_all(dir);
-  }
+  void TearDown() override { world.reset(); }
 
   void Build(engine::World& w) {
     w.CreateObject("GameManager").AddComponent<GameManager>();
@@ -151,7 +144,8 @@ class UiActorTest : public ::testing::Test {
   GameManager& Game() { return *GameManager::Instance(); }
   engine::GameObject& NewPanel(const char* name) { return world->CreateObject(name); }
 
-  fs::path dir;
+  qbtest::TempDir temp{"qb_ui_actor"};
+  fs::path dir = temp.path();
   std::shared_ptr<RecordingClient> analytics = std::make_shared<RecordingClient>();
   std::shared_ptr<engine::RecordingHapticsPlayer> haptics = std::make_shared<engine::RecordingHapticsPlayer>();
   std::unique_ptr<engine::World> world;

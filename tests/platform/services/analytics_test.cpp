@@ -7,9 +7,9 @@
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "platform/console.h"
+#include "tests/support/temp_dir.h"
 
 namespace engine {
 namespace {
@@ -18,13 +18,6 @@ namespace fs = std::filesystem;
 
 class AnalyticsJsonl : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = fs::temp_directory_path() / fmt::format("qb_analytics_{}_{}", ::getpid(), info->name());
-    fs::remove_all(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   JsonlAnalyticsClient Client(std::string session) {
     return JsonlAnalyticsClient(dir, [this] { return now; }, std::move(session), console);
   }
@@ -35,7 +28,8 @@ class AnalyticsJsonl : public ::testing::Test {
     return text.str();
   }
 
-  fs::path dir;
+  qbtest::TempDir temp{"qb_analytics"};
+  fs::path dir = temp.path();
   std::int64_t now = 1700000000;
   Console console;
 };

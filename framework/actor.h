@@ -29,9 +29,11 @@ class Actor : public MonoBehaviourExecutor {
   /// Sends an event into the manager's bus; the result of the manager's OnPull.
   bool Push(EventName managerEvent, const Arguments& arguments = {}) {
     bool status = _manager.Get()->_OnPull(*this, managerEvent, arguments);
-    CoreManager::LogWithArgument(LogLevel::Info, engine::FullTypeName<Arguments>(),
-                                 "Push status: {} , ManagerEvent: \"{}\"", status ? "True" : "False",
-                                 managerEvent.Name());
+    if constexpr (CoreManager::_showLogs) {
+      CoreManager::LogWithArgument(LogLevel::Info, engine::FullTypeName<Arguments>(),
+                                   "Push status: {} , ManagerEvent: \"{}\"", status ? "True" : "False",
+                                   managerEvent.Name());
+    }
     return status;
   }
   void Destroy() {

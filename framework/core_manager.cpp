@@ -99,14 +99,12 @@ CoreManager::CallSite CoreManager::_DescribeCallSite(std::string_view functionNa
   }
   std::string_view qualified = lastSpace == std::string_view::npos ? head : head.substr(lastSpace + 1);
   std::string dotted;
-  std::size_t lastSeparator = std::string::npos;
   int depth = 0;
   for (std::size_t i = 0; i < qualified.size(); ++i) {
     char c = qualified[i];
     if (c == '<') ++depth;
     if (c == '>') --depth;
     if (depth == 0 && c == ':' && i + 1 < qualified.size() && qualified[i + 1] == ':') {
-      lastSeparator = dotted.size();
       dotted += '.';
       ++i;
     } else {
@@ -130,14 +128,14 @@ CoreManager::CallSite CoreManager::_DescribeCallSite(std::string_view functionNa
       if (end == std::string_view::npos) break;
       start = end + 2;
     }
-    // The operation follows the last separator outside template arguments.
-    int templateDepth = 0;
-    lastSeparator = std::string::npos;
-    for (std::size_t i = 0; i < dotted.size(); ++i) {
-      if (dotted[i] == '<') ++templateDepth;
-      else if (dotted[i] == '>') --templateDepth;
-      else if (dotted[i] == '.' && templateDepth == 0) lastSeparator = i;
-    }
+  }
+  // The operation follows the last separator outside template arguments.
+  std::size_t lastSeparator = std::string::npos;
+  depth = 0;
+  for (std::size_t i = 0; i < dotted.size(); ++i) {
+    if (dotted[i] == '<') ++depth;
+    else if (dotted[i] == '>') --depth;
+    else if (dotted[i] == '.' && depth == 0) lastSeparator = i;
   }
   CallSite site;
   if (lastSeparator == std::string::npos) {
@@ -158,7 +156,12 @@ void CoreManager::_Write(LogLevel level, const std::string& message, const std::
   static constexpr const char* kLevelNames[] = {"Info", "Warning", "Error", "Exception"};
   auto index = static_cast<std::int32_t>(level);
   std::string levelName = index >= 0 && index <= 3 ? kLevelNames[index] : std::to_string(index);
-  CallSite site = _DescribeCallSite(location.function_name());
+  // Call sites repeat; the name is a string literal, so its address identifies it.
+  auto known = _callSites.find(location.function_name());
+  if (known == _callSites.end()) {
+    known = _callSites.emplace(location.function_name(), _DescribeCallSite(location.function_name())).first;
+  }
+  const CallSite& site = known->second;
 
   std::string entry = fmt::format("### {}: {}\n", levelName, message);
   std::string caller = site.className.empty() ? site.operation : site.className + "." + site.operation;

@@ -120,6 +120,7 @@ class CoreManager final : public engine::Component {
   static inline engine::Ref<CoreManager> _instance;
   static inline std::unique_ptr<std::FILE, FileCloser> _logFile;
   static inline std::string _logPath;
+  static inline std::unordered_map<const char*, CallSite> _callSites;
   std::unordered_map<std::type_index, engine::Ref<engine::Component>> _managers;
 };
 

@@ -1,5 +1,7 @@
 #include "framework/event_bus.h"
 
+#include <algorithm>
+
 namespace Vellmark::ManagerFramework {
 
 std::string PriorityText(Priority priority) {
@@ -38,12 +40,10 @@ void EventBus::Unsubscribe(EventName event, const Handler& handler, Priority pri
   auto it = _events.find(event);
   if (it == _events.end()) return;
   PriorityList& list = Pick(it->second, priority);
-  for (auto h = list.list.begin(); h != list.list.end(); ++h) {
-    if (*h == handler) {
-      list.list.erase(h);
-      break;
-    }
-  }
+  // Nothing removed leaves the array as it is, so it needs no fresh copy.
+  auto h = std::find(list.list.begin(), list.list.end(), handler);
+  if (h == list.list.end()) return;
+  list.list.erase(h);
   Refresh(list);
 }
 

@@ -2,6 +2,7 @@
 // The name of an event on a manager's bus. It carries its hash, worked out at compile
 // time for the named constants and literals, so delivery never hashes a string.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,8 +11,12 @@ namespace Vellmark::ManagerFramework {
 
 class EventName {
  public:
+  /// A literal: hashed by the compiler, whatever the context of the call.
+  template <std::size_t N>
+  consteval EventName(const char (&literal)[N]) : EventName(std::string_view(literal, N - 1)) {}
+  /// A name made at run time: hashed here.
   constexpr EventName(std::string_view name) : _name(name), _hash(HashOf(name)) {}
-  constexpr EventName(const char* name) : EventName(std::string_view(name)) {}
+  explicit constexpr EventName(const char* name) : EventName(std::string_view(name)) {}
   EventName(const std::string& name) : EventName(std::string_view(name)) {}
 
   constexpr std::string_view Name() const { return _name; }

@@ -142,8 +142,10 @@ class Manager : public MonoBehaviourExecutor, public detail::RegisteredManager {
 
   void _Publish(EventName managerEvent, const Arguments& arguments) {
     _bus.Publish(managerEvent, arguments);
-    CoreManager::LogWithArgument(LogLevel::Info, engine::FullTypeName<Arguments>(), "Published! ManagerEvent: \"{}\"",
-                                 managerEvent.Name());
+    if constexpr (CoreManager::_showLogs) {
+      CoreManager::LogWithArgument(LogLevel::Info, engine::FullTypeName<Arguments>(),
+                                   "Published! ManagerEvent: \"{}\"", managerEvent.Name());
+    }
   }
 
   static inline engine::Ref<TManager> _instance;

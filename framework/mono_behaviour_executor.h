@@ -47,9 +47,6 @@ class MonoBehaviourExecutor : public engine::Component {
   virtual void _Start() {}
   virtual void _Update() {}
 
-  /// The creation step refused this component (no manager for an actor, a duplicate manager).
-  bool _IsRefused() const { return _refused; }
-
  private:
   void Awake() final {
     _refused = !_Awake();

@@ -34,7 +34,6 @@ class Handler {
   bool operator==(const Handler& other) const { return _owner == other._owner && _thunk == other._thunk; }
   /// The owner's text form, for log lines.
   std::string OwnerText() const { return _describe(_owner); }
-  const void* Owner() const { return _owner; }
 
  private:
   void* _owner;

@@ -115,7 +115,7 @@ void GameManager::BtnClick_Continue(const Arguments&) {
   GameStatus_Restart(showStartButton == OnOffSwitch::Off, false);
 }
 
-void GameManager::BtnClick_Retry(const Arguments&) { GameStatus_Restart(showStartButton == OnOffSwitch::Off, false); }
+void GameManager::BtnClick_Retry(const Arguments& arguments) { BtnClick_Continue(arguments); }
 
 void GameManager::BtnClick_BackToMenu(const Arguments&) { GameStatus_Restart(true, false); }
 

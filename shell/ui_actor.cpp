@@ -129,11 +129,11 @@ void UiActor::GameStatus_Restart(const Arguments&) {
   SetActive(obj_LevelCompleted, false);
 }
 
-void UiActor::PressButton(const char* name) {
+void UiActor::PressButton(ManagerFramework::EventName name) {
   Push(name);
   GameManager* game = GameManager::Instance();
   int level = game && game->gameData() ? game->gameData()->Level : 0;
-  if (auto* analytics = Managers::AnalyticsManager::Instance()) analytics->BtnClickEvent(name, level);
+  if (auto* analytics = Managers::AnalyticsManager::Instance()) analytics->BtnClickEvent(std::string(name.Name()), level);
   if (auto* vibration = Managers::VibrationManager::Instance()) vibration->TriggerLightImpact();
 }
 

@@ -69,7 +69,7 @@ class UiActor : public ManagerFramework::Actor<Managers::GameManager> {
 
  private:
   engine::Routine ShowResultAfter(bool isSuccess, float uiDelay);
-  void PressButton(const char* name);
+  void PressButton(ManagerFramework::EventName name);
 };
 
 }  // namespace Vellmark::Actors

@@ -21,11 +21,12 @@ using Managers::OnOffSwitch;
 class StatusRecorder : public ManagerFramework::Actor<GameManager> {
  public:
   std::vector<std::string> published;
-  void Press(const char* button) { Push(button); }
+  void Press(ManagerFramework::EventName button) { Push(button); }
 
  protected:
   void MB_Listen(bool status) override {
-    for (auto event : {"GameStatus_Init", "GameStatus_Start", "GameStatus_GameOver", "GameStatus_Restart"}) {
+    for (const char* name : {"GameStatus_Init", "GameStatus_Start", "GameStatus_GameOver", "GameStatus_Restart"}) {
+      const ManagerFramework::EventName event(name);
       if (status) Manager()->Subscribe(event, ManagerFramework::Sub<&StatusRecorder::Record>(this));
       else Manager()->Unsubscribe(event, ManagerFramework::Sub<&StatusRecorder::Record>(this));
     }
@@ -103,7 +104,7 @@ TEST_P(GameManagerTransitionTest, Transition) {
   if (std::string(c.request) == "FinishLevel") {
     LevelManager::Instance()->Debug_LevelComplete();
   } else {
-    recorder->Press(c.request);
+    recorder->Press(ManagerFramework::EventName(c.request));
   }
   Frames(2);  // "GameStatus_Start" comes one frame after the start
   EXPECT_EQ(StateOf(Game()), c.to);

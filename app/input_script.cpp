@@ -147,7 +147,8 @@ std::optional<std::string> InputScriptPlayer::Begin(engine::World& world, const 
       _frames.push_back({false, step.from});
       return std::nullopt;
     case InputStep::Kind::Swipe: {
-      glm::vec2 size{540.0f, 960.0f};
+      const engine::ScreenSize screen = world.screenSize();
+      const glm::vec2 size{static_cast<float>(screen.width), static_cast<float>(screen.height)};
       glm::vec2 from{size.x * 0.5f, size.y * 0.5f - (step.up ? 1.0f : -1.0f) * kSwipePixels * 0.5f};
       glm::vec2 to = from + glm::vec2(0, step.up ? kSwipePixels : -kSwipePixels);
       track(from, [&](float t) { return from + (to - from) * t; }, frames(kSwipeSeconds));

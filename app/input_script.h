@@ -53,7 +53,6 @@ class InputScriptPlayer {
   /// Feeds the input of the frame that starts at `time` seconds. Returns an error (naming
   /// the step) when a step cannot be played, e.g. its object is missing or inactive.
   std::optional<std::string> Feed(engine::World& world, double time, double frameSeconds);
-  bool Finished() const { return _next >= _steps.size() && _frames.empty(); }
 
  private:
   struct PointerFrame {

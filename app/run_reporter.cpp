@@ -27,23 +27,22 @@ void RunReporter::MB_Listen(bool status) {
   }
 }
 
-void RunReporter::Report(const char* what, const Arguments&) {
+void RunReporter::Report(std::string_view what) {
   world().console().Log(fmt::format("t={:.2f} {}", world().time().unscaledTime, what));
 }
 
 void RunReporter::OnInit(const Arguments& args) {
   const auto* data = args.Get<Vellmark::Entities::GameData*>(0);
-  world().console().Log(fmt::format("t={:.2f} GameStatus_Init (stored level {})", world().time().unscaledTime, data->Level));
+  Report(fmt::format("GameStatus_Init (stored level {})", data->Level));
 }
 
 void RunReporter::OnGameOver(const Arguments& args) {
-  world().console().Log(fmt::format("t={:.2f} GameStatus_GameOver ({})", world().time().unscaledTime,
-                                    args.Get<bool>(0) ? "completed" : "failed"));
+  Report(fmt::format("GameStatus_GameOver ({})", args.Get<bool>(0) ? "completed" : "failed"));
 }
 
 void RunReporter::OnInitLevel(const Arguments& args) {
   const auto* level = args.Get<Vellmark::Managers::Level*>(0);
-  world().console().Log(fmt::format("t={:.2f} InitLevel \"{}\"", world().time().unscaledTime, level->name));
+  Report(fmt::format("InitLevel \"{}\"", level->name));
 }
 
 }  // namespace app

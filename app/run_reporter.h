@@ -1,6 +1,8 @@
 #pragma once
 // Prints the game's status changes to the console, so a headless run tells what happened.
 
+#include <string_view>
+
 #include "framework/actor.h"
 #include "shell/game_manager.h"
 
@@ -12,11 +14,11 @@ class RunReporter : public Vellmark::ManagerFramework::Actor<Vellmark::Managers:
 
  private:
   using Arguments = Vellmark::ManagerFramework::Arguments;
-  void Report(const char* what, const Arguments& args);
+  void Report(std::string_view what);
   void OnInit(const Arguments& args);
-  void OnStart(const Arguments& args) { Report("GameStatus_Start", args); }
+  void OnStart(const Arguments&) { Report("GameStatus_Start"); }
   void OnGameOver(const Arguments& args);
-  void OnRestart(const Arguments& args) { Report("GameStatus_Restart", args); }
+  void OnRestart(const Arguments&) { Report("GameStatus_Restart"); }
   void OnInitLevel(const Arguments& args);
 };
 

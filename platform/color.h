@@ -14,13 +14,6 @@ struct Color {
 
   static constexpr Color White() { return {1, 1, 1, 1}; }
   static constexpr Color Black() { return {0, 0, 0, 1}; }
-  static constexpr Color Clear() { return {0, 0, 0, 0}; }
-
-  /// Channel-wise linear blend; `t` is not clamped.
-  static constexpr Color Lerp(const Color& from, const Color& to, float t) {
-    return {from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t, from.b + (to.b - from.b) * t,
-            from.a + (to.a - from.a) * t};
-  }
   glm::vec4 ToVec4() const { return {r, g, b, a}; }
 };
 

@@ -12,8 +12,8 @@ GameObject::~GameObject() = default;
 
 const Scene& GameObject::scene() const {
   static const Scene kKept{-1, "DontDestroyOnLoad"};
-  // Every object carries its root's handle (the world keeps them in step).
-  return _sceneHandle == -1 ? kKept : _world->ActiveScene();
+  // Every object carries its root's mark (the world keeps them in step).
+  return _keptAcrossLoads ? kKept : _world->ActiveScene();
 }
 
 void GameObject::SetActive(bool active) {

@@ -162,7 +162,7 @@ class GameObject : public Object {
   Transform _transform;
   std::vector<std::unique_ptr<Component>> _components;
   int _layer = 0;
-  int _sceneHandle = 0;  // its root's scene; -1 when kept across loads
+  bool _keptAcrossLoads = false;  // as its root: marked to survive scene loads
   bool _activeSelf = true;
   bool _activeInHierarchy = true;
   bool _destroyRequested = false;

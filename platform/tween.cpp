@@ -23,7 +23,7 @@ namespace {
 glm::vec4 Pack(float v) { return {v, 0.0f, 0.0f, 0.0f}; }
 glm::vec4 Pack(glm::vec2 v) { return {v.x, v.y, 0.0f, 0.0f}; }
 glm::vec4 Pack(glm::vec3 v) { return {v.x, v.y, v.z, 0.0f}; }
-glm::vec4 Pack(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+glm::vec4 Pack(const Color& c) { return c.ToVec4(); }
 glm::vec4 Pack(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
 
 template <class T>

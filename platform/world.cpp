@@ -89,7 +89,6 @@ double World::RealtimeSinceStartup() const { return _realClock ? _realClock() : 
 GameObject& World::CreateObject(std::string name, Transform* parent) {
   auto object = std::make_unique<GameObject>(*this, std::move(name));
   GameObject& created = *object;
-  created._sceneHandle = _activeScene.handle;
   _objects.push_back(std::move(object));
   if (parent) created.transform().SetParent(parent, false);
   return created;
@@ -211,22 +210,24 @@ void World::_OnParentChanged(GameObject& object) {
     if (Transform* parent = object.transform().Parent()) {
       // A child belongs to its root's scene; taken off, it stays in the scene it was in.
       GameObject& above = parent->gameObject();
-      _SetSceneHandle(object, above._sceneHandle);
+      _SetKeptAcrossLoads(object, above._keptAcrossLoads);
       if (above._destroyRequested) _QueueDestroy(object);
     }
     _PropagateActive(object);
   });
 }
 
-void World::_SetSceneHandle(GameObject& object, int handle) {
-  object._sceneHandle = handle;
-  for (Transform* child : object.transform().Children()) _SetSceneHandle(child->gameObject(), handle);
+void World::_SetKeptAcrossLoads(GameObject& object, bool kept) {
+  object._keptAcrossLoads = kept;
+  for (Transform* child : object.transform().Children()) _SetKeptAcrossLoads(child->gameObject(), kept);
 }
 
 void World::_StartRoutine(Component& owner, Routine routine) {
   if (!owner.gameObject().ActiveInHierarchy() || owner._destroyRequested) return;  // as an inactive object cannot run one
-  _time.realtimeSinceStartup = RealtimeSinceStartup();  // a real-time wait counts from now
-  _Call([&] { _routines.Start(owner, std::move(routine), _time); });
+  // A real-time wait counts from now, not from the start of the frame.
+  Time now = _time;
+  now.realtimeSinceStartup = RealtimeSinceStartup();
+  _Call([&] { _routines.Start(owner, std::move(routine), now); });
 }
 
 void World::Destroy(GameObject& object) {
@@ -242,6 +243,7 @@ void World::Destroy(Component& component) {
 }
 
 void World::_MarkDestroyRequested(Component& c) {
+  if (c._destroyRequested) return;  // its routines are stopped already and cannot restart
   c._destroyRequested = true;
   _routines.StopAll(c);
 }
@@ -263,7 +265,7 @@ std::vector<GameObject*> World::_Roots() const {
   return roots;
 }
 
-void World::DontDestroyOnLoad(GameObject& object) { _SetSceneHandle(object.transform().Root().gameObject(), -1); }
+void World::DontDestroyOnLoad(GameObject& object) { _SetKeptAcrossLoads(object.transform().Root().gameObject(), true); }
 
 void World::_DestroyComponentCallbacks(Component& c) {
   if (c._dead) return;
@@ -488,13 +490,10 @@ void World::_LoadSceneNow(const SceneDef& scene) {
   Scene previous = _activeScene;
   // Everything not kept goes, including what was made while the last scene was unloading.
   for (GameObject* root : _Roots()) {
-    if (root->_sceneHandle != -1) _QueueDestroy(*root);
+    if (!root->_keptAcrossLoads) _QueueDestroy(*root);
   }
   _FlushDestroys();
   _activeScene = Scene{_nextSceneHandle++, scene.name};
-  for (GameObject* root : _Roots()) {
-    if (root->_sceneHandle != -1) _SetSceneHandle(*root, _activeScene.handle);
-  }
   _Build([&] {
     if (scene.build) scene.build(*this);
   });

@@ -154,7 +154,7 @@ class World {
   void _MarkDestroyRequested(Component& component);
   void _Bury(std::unique_ptr<Object> dead);
   void _PropagateActive(GameObject& object);
-  void _SetSceneHandle(GameObject& object, int handle);
+  void _SetKeptAcrossLoads(GameObject& object, bool kept);
   bool _CanDestroyNow() const;
   void _RefreshComponentCalls(Component& component);
   std::vector<GameObject*> _Roots() const;

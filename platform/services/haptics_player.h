@@ -1,7 +1,6 @@
 #pragma once
 // Short vibration patterns played on the device.
 
-#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -18,9 +17,6 @@ enum class HapticPreset {
   MediumImpact,
   HeavyImpact,
 };
-
-/// The preset's name as written, e.g. "LightImpact".
-std::string_view HapticPresetName(HapticPreset preset);
 
 /// Plays presets on a device; a device that cannot is the player's concern, not the caller's.
 class HapticsPlayer {

@@ -70,7 +70,7 @@ void EventSystem::RaycastInto(glm::vec2 screenPoint, std::vector<RaycastResult>&
   out.clear();
   std::vector<Candidate> candidates;
   for (const Canvas* canvas : world().FindObjectsOfType<Canvas>()) {
-    if (!canvas->IsActiveAndEnabled() || canvas->ParentCanvas() || !canvas->IsScreenSpace()) continue;
+    if (!canvas->IsActiveAndEnabled() || canvas->ParentCanvas() || canvas->renderMode == RenderMode::WorldSpace) continue;
     int drawIndex = 0;
     Collect(canvas->gameObject(), screenPoint, canvas->sortOrder, canvas->InstanceId(), drawIndex, true, candidates);
   }
@@ -110,9 +110,10 @@ void EventSystem::ClearPress() {
 
 void EventSystem::Press(glm::vec2 position) {
   ClearPress();
-  RaycastInto(position, _hits);
-  if (_hits.empty()) return;
-  GameObject& hit = *_hits.front().gameObject;
+  std::vector<RaycastResult> hits;
+  RaycastInto(position, hits);
+  if (hits.empty()) return;
+  GameObject& hit = *hits.front().gameObject;
   _pressing = true;
   _pressPosition = position;
   // Resolved now, before any handler runs, so a handler that rearranges the tree cannot

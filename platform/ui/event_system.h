@@ -60,7 +60,6 @@ class EventSystem : public Component {
   Ref<Component> _dragTarget;
   Ref<Component> _upTarget;
   Ref<Button> _pressedButton;
-  std::vector<RaycastResult> _hits;  // kept between presses so a press does not allocate
 };
 
 }  // namespace engine

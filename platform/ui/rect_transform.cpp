@@ -70,6 +70,13 @@ Placement PlacementOf(const RectTransform& rect) {
   return out;
 }
 
+// Empty while the frame is scaled to zero: no local point maps there.
+std::optional<glm::vec2> ToLocal(const Frame& f, glm::vec2 screen) {
+  constexpr float kTiny = 1e-12f;
+  if (std::abs(f.scale.x) < kTiny || std::abs(f.scale.y) < kTiny) return std::nullopt;
+  return (screen - f.origin) / f.scale;
+}
+
 }  // namespace
 
 Rect RectTransform::LocalRect() const { return PlacementOf(*this).frame.local; }
@@ -93,24 +100,13 @@ glm::vec2 RectTransform::LocalToScreenPoint(glm::vec2 local) const {
 }
 
 std::optional<glm::vec2> RectTransform::ScreenToLocalPoint(glm::vec2 screen) const {
-  const Frame f = PlacementOf(*this).frame;
-  constexpr float kTiny = 1e-12f;
-  if (std::abs(f.scale.x) < kTiny || std::abs(f.scale.y) < kTiny) return std::nullopt;
-  return (screen - f.origin) / f.scale;
+  return ToLocal(PlacementOf(*this).frame, screen);
 }
 
 bool RectTransform::ContainsScreenPoint(glm::vec2 screen) const {
   const Frame f = PlacementOf(*this).frame;
-  constexpr float kTiny = 1e-12f;
-  if (std::abs(f.scale.x) < kTiny || std::abs(f.scale.y) < kTiny) return false;
-  return f.local.Contains((screen - f.origin) / f.scale);
-}
-
-Canvas* RectTransform::canvas() const {
-  for (const Transform* t = &transform(); t; t = t->Parent()) {
-    if (Canvas* c = t->gameObject().GetComponent<Canvas>()) return c;
-  }
-  return nullptr;
+  const std::optional<glm::vec2> local = ToLocal(f, screen);
+  return local && f.local.Contains(*local);
 }
 
 }  // namespace engine

@@ -12,8 +12,6 @@
 
 namespace engine {
 
-class Canvas;
-
 /// Anchors are fractions of the parent rectangle (0,0 bottom-left, 1,1 top-right). The size is
 /// the anchors' span plus `sizeDelta`; `anchoredPosition` moves the pivot from the point the
 /// pivot picks between the anchors. Units are reference units of the canvas (pixels divided by
@@ -51,9 +49,6 @@ class RectTransform : public Component {
   std::optional<glm::vec2> ScreenToLocalPoint(glm::vec2 screen) const;
   /// True when `screen` lies inside the rectangle (see Rect::Contains for the edges).
   bool ContainsScreenPoint(glm::vec2 screen) const;
-
-  /// The canvas this rectangle lays out in: the nearest on its object or above, or null.
-  Canvas* canvas() const;
 };
 
 }  // namespace engine

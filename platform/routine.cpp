@@ -1,29 +1,18 @@
 #include "platform/routine.h"
 
 #include <algorithm>
-#include <functional>
 
 #include "platform/component.h"
+#include "platform/depth_guard.h"
 #include "platform/game_object.h"
 
 namespace engine {
 
-namespace {
-// Holds off the destruction of stopped frames while a routine may be running.
-struct RunGuard {
-  int& depth;
-  std::function<void()> compact;
-  RunGuard(int& d, std::function<void()> c) : depth(d), compact(std::move(c)) { ++depth; }
-  ~RunGuard() {
-    if (--depth == 0) compact();
-  }
-};
-}  // namespace
-
 void RoutineScheduler::Start(Component& owner, Routine routine, const Time& time) {
   Routine::Handle handle = routine.Release();
   if (!handle) return;
-  RunGuard guard(_ticking, [this] { Compact(); });
+  // Stopped frames are destroyed only once no routine may be running.
+  DepthGuard guard(_ticking, [this] { Compact(); });
   _entries.push_back({Ref<Component>(owner), &owner, handle, RoutineWait::None, 0.0, 0, false});
   // The entry may move while the routine runs (it can start others), so address it by index.
   std::size_t index = _entries.size() - 1;
@@ -58,7 +47,7 @@ bool RoutineScheduler::Resume(Entry& entry, const Time& time) {
 }
 
 void RoutineScheduler::Tick(const Time& time) {
-  RunGuard guard(_ticking, [this] { Compact(); });
+  DepthGuard guard(_ticking, [this] { Compact(); });
   // Routines started during this tick wait for the next frame: walk only those present now.
   const std::size_t count = _entries.size();
   for (std::size_t i = 0; i < count; ++i) {

@@ -51,7 +51,7 @@ enum class SlotState : std::uint8_t { Free, Active, Dead };
 
 // Held by every entry point that can run user code: while it is held, slots may be killed
 // but never freed, so a running setter or callback keeps the state it lives in.
-using BusyScope = DepthGuard;
+using BusyScope = DepthGuard<>;
 
 }  // namespace
 

@@ -28,7 +28,7 @@ void SortByRunOrder(std::vector<Ref<Component>>& components) {
 }
 
 // An engine call into game code, counted as on the stack for as long as it lives.
-using CallDepth = DepthGuard;
+using CallDepth = DepthGuard<>;
 }  // namespace
 
 // Every call into game code goes through here. Whatever it asks for that cannot happen

@@ -98,19 +98,7 @@ CoreManager::CallSite CoreManager::_DescribeCallSite(std::string_view functionNa
     lastSpace = i;
   }
   std::string_view qualified = lastSpace == std::string_view::npos ? head : head.substr(lastSpace + 1);
-  std::string dotted;
-  int depth = 0;
-  for (std::size_t i = 0; i < qualified.size(); ++i) {
-    char c = qualified[i];
-    if (c == '<') ++depth;
-    if (c == '>') --depth;
-    if (depth == 0 && c == ':' && i + 1 < qualified.size() && qualified[i + 1] == ':') {
-      dotted += '.';
-      ++i;
-    } else {
-      dotted += c;
-    }
-  }
+  std::string dotted = engine::DottedName(qualified);
   // Name the concrete manager: "Manager<TManager>" with "[with TManager = X]" reads Manager<X>.
   if (auto with = functionName.find(" [with "); with != std::string_view::npos) {
     std::string_view bindings = functionName.substr(with + 7);
@@ -122,7 +110,7 @@ CoreManager::CallSite CoreManager::_DescribeCallSite(std::string_view functionNa
         std::string name(binding.substr(0, eq));
         std::string value(binding.substr(eq + 3));
         for (std::size_t at; (at = value.find("{anonymous}::")) != std::string::npos;) value.erase(at, 13);
-        for (std::size_t at; (at = value.find("::")) != std::string::npos;) value.replace(at, 2, ".");
+        value = engine::DottedName(value);
         dotted = std::regex_replace(dotted, std::regex("\\b" + name + "\\b"), value);
       }
       if (end == std::string_view::npos) break;
@@ -130,13 +118,7 @@ CoreManager::CallSite CoreManager::_DescribeCallSite(std::string_view functionNa
     }
   }
   // The operation follows the last separator outside template arguments.
-  std::size_t lastSeparator = std::string::npos;
-  depth = 0;
-  for (std::size_t i = 0; i < dotted.size(); ++i) {
-    if (dotted[i] == '<') ++depth;
-    else if (dotted[i] == '>') --depth;
-    else if (dotted[i] == '.' && depth == 0) lastSeparator = i;
-  }
+  const std::size_t lastSeparator = engine::LastScopeDot(dotted);
   CallSite site;
   if (lastSeparator == std::string::npos) {
     site.operation = dotted;
@@ -145,7 +127,7 @@ CoreManager::CallSite CoreManager::_DescribeCallSite(std::string_view functionNa
     site.operation = dotted.substr(lastSeparator + 1);
   }
   std::string_view shortClass = site.className;
-  if (auto dot = shortClass.rfind('.', shortClass.find('<')); dot != std::string_view::npos) shortClass.remove_prefix(dot + 1);
+  if (auto dot = engine::LastScopeDot(shortClass); dot != std::string_view::npos) shortClass.remove_prefix(dot + 1);
   shortClass = shortClass.substr(0, shortClass.find('<'));
   site.kind = !site.className.empty() && site.operation == shortClass ? "Constructor" : "Method";
   return site;

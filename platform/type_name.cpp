@@ -15,32 +15,37 @@ std::string Demangle(const char* mangled) {
 }
 }  // namespace
 
-std::string FullTypeName(const std::type_info& type) {
-  std::string name = Demangle(type.name());
+std::string DottedName(std::string_view qualified) {
   std::string out;
-  out.reserve(name.size());
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    if (name[i] == ':' && i + 1 < name.size() && name[i + 1] == ':') {
+  out.reserve(qualified.size());
+  for (std::size_t i = 0; i < qualified.size(); ++i) {
+    if (qualified[i] == ':' && i + 1 < qualified.size() && qualified[i + 1] == ':') {
       out += '.';
       ++i;
     } else {
-      out += name[i];
+      out += qualified[i];
     }
   }
   return out;
 }
 
+std::size_t LastScopeDot(std::string_view dotted) {
+  int depth = 0;
+  std::size_t last = std::string_view::npos;
+  for (std::size_t i = 0; i < dotted.size(); ++i) {
+    if (dotted[i] == '<') ++depth;
+    else if (dotted[i] == '>') --depth;
+    else if (dotted[i] == '.' && depth == 0) last = i;
+  }
+  return last;
+}
+
+std::string FullTypeName(const std::type_info& type) { return DottedName(Demangle(type.name())); }
+
 std::string SimpleTypeName(const std::type_info& type) {
   std::string full = FullTypeName(type);
-  // Namespaces end at the last '.' outside any template argument list.
-  int depth = 0;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < full.size(); ++i) {
-    if (full[i] == '<') ++depth;
-    else if (full[i] == '>') --depth;
-    else if (full[i] == '.' && depth == 0) start = i + 1;
-  }
-  return full.substr(start);
+  const std::size_t dot = LastScopeDot(full);
+  return dot == std::string::npos ? full : full.substr(dot + 1);
 }
 
 }  // namespace engine

@@ -82,6 +82,20 @@ World::World(WorldOptions options)
 
 World::~World() {
   if (!_shutDown) _ShutdownNow();
+  for (auto& stage : _stages) stage.clear();
+  // Newest first: a service may use one made before it.
+  while (!_services.empty()) _services.pop_back();
+}
+
+void World::JoinStage(FrameStage stage, WorldService& service, int order) {
+  auto& members = _stages[static_cast<std::size_t>(stage)];
+  auto at = std::upper_bound(members.begin(), members.end(), order,
+                             [](int o, const StageMember& m) { return o < m.order; });
+  members.insert(at, StageMember{order, &service});
+}
+
+void World::_RunStage(FrameStage stage) {
+  for (const StageMember& member : _stages[static_cast<std::size_t>(stage)]) member.service->RunStage(stage);
 }
 
 double World::RealtimeSinceStartup() const { return _realClock ? _realClock() : _simulatedRealtime; }
@@ -453,6 +467,7 @@ void World::Step(float unscaledDeltaTime) {
     while (_fixedAccumulator >= _time.fixedDeltaTime) {
       _fixedAccumulator -= _time.fixedDeltaTime;
       _ForEachLive(_fixedUpdateLive, [](Component& c) { c.FixedUpdate(); });
+      _RunStage(FrameStage::FixedStep);
     }
     _time.deltaTime = frameDelta;
   }
@@ -462,11 +477,13 @@ void World::Step(float unscaledDeltaTime) {
   _tweens->Update(_time.deltaTime, _time.unscaledDeltaTime);
   _RunPendingStarts();
   _ForEachLive(_lateUpdateLive, [](Component& c) { c.LateUpdate(); });
+  _RunStage(FrameStage::AfterLateUpdate);
   _EndFrame();
 }
 
 void World::_EndFrame() {
   _FlushDestroys();
+  _RunStage(FrameStage::Present);
   _inFrame = false;
   _settings->EndFrame();
   // A load or a shutdown asked for during the frame.

@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "platform/application.h"
@@ -25,6 +27,7 @@
 #include "platform/screen_size.h"
 #include "platform/signal.h"
 #include "platform/time.h"
+#include "platform/world_service.h"
 
 namespace engine {
 
@@ -61,6 +64,28 @@ class World {
   /// The drawable size in pixels; the front end updates it when the window changes.
   ScreenSize screenSize() const { return _screenSize; }
   void SetScreenSize(ScreenSize size) { _screenSize = size; }
+
+  // --- services ---
+  /// The world's one `T`, made as `T(World&)` on first request.
+  template <class T>
+  T& Service() {
+    static_assert(std::is_base_of_v<WorldService, T>);
+    if (T* found = FindService<T>()) return *found;
+    auto made = std::make_unique<T>(*this);
+    T& ref = *made;
+    _services.push_back({std::type_index(typeid(T)), std::move(made)});
+    return ref;
+  }
+  /// The world's `T` if one was made, else null.
+  template <class T>
+  T* FindService() const {
+    for (const auto& entry : _services) {
+      if (entry.type == std::type_index(typeid(T))) return static_cast<T*>(entry.service.get());
+    }
+    return nullptr;
+  }
+  /// Runs `service` at `stage` of every frame, by ascending `order`, then by joining order.
+  void JoinStage(FrameStage stage, WorldService& service, int order = 0);
 
   // --- objects ---
   /// A new, active object in the active scene (or under `parent`).
@@ -159,6 +184,17 @@ class World {
   void _RefreshComponentCalls(Component& component);
   std::vector<GameObject*> _Roots() const;
 
+  void _RunStage(FrameStage stage);
+
+  struct ServiceEntry {
+    std::type_index type;
+    std::unique_ptr<WorldService> service;
+  };
+  struct StageMember {
+    int order;
+    WorldService* service;
+  };
+
   Console _console;
   Application _application;
   Time _time;
@@ -173,6 +209,8 @@ class World {
   std::function<double()> _realClock;
   double _simulatedRealtime = 0.0;
 
+  std::vector<ServiceEntry> _services;  // torn down after every object
+  std::vector<StageMember> _stages[kFrameStageCount];
   std::vector<std::unique_ptr<GameObject>> _objects;  // creation order
   std::vector<std::unique_ptr<Object>> _graveyard;    // destroyed, freed when the next frame begins
   // Started components whose class overrides the hook, by (order, creation).

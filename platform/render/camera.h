@@ -1,12 +1,23 @@
 #pragma once
 // A view of the 3D scene and what fills the screen behind it.
 
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
 #include "platform/color.h"
 #include "platform/component.h"
+#include "platform/screen_size.h"
 
 namespace engine {
 
 class World;
+
+/// A half-line in world space; `direction` has unit length.
+struct Ray {
+  glm::vec3 origin{0.0f};
+  glm::vec3 direction{0.0f, 0.0f, 1.0f};
+};
 
 enum class CameraClearFlags {
   /// The sky of the camera's Skybox component, else the scene's lighting sky.
@@ -21,6 +32,19 @@ class Camera : public Component {
   /// The fill colour when clearing with SolidColor.
   Color backgroundColor{0.19f, 0.30f, 0.47f, 0.0f};
   bool isMain = false;
+  /// Vertical field of view in degrees.
+  float fieldOfView = 60.0f;
+  float nearClipPlane = 0.3f;
+  float farClipPlane = 1000.0f;
+
+  /// World to view space, left-handed: the camera looks along its transform's +z.
+  glm::mat4 ViewMatrix() const;
+  /// View to clip space for a viewport of `screen`'s aspect.
+  glm::mat4 ProjectionMatrix(ScreenSize screen) const;
+  /// The ray from the camera through `pixel` (origin bottom-left), starting on the near plane.
+  Ray ScreenPointToRay(glm::vec2 pixel, ScreenSize screen) const;
+  /// Pixel position (origin bottom-left) of `world`, and in z its distance in front of the camera.
+  glm::vec3 WorldToScreenPoint(glm::vec3 world, ScreenSize screen) const;
 
   /// The first active, enabled camera marked `isMain`, in creation order; null when none.
   static Camera* Main(const World& world);

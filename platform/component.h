@@ -67,8 +67,7 @@ class Component : public Object {
   virtual void OnApplicationQuit() {}
 
  private:
-  friend class World;
-  friend class GameObject;
+  friend class Lifecycle;  // the only writer of the flags below
 
   GameObject* _gameObject = nullptr;
   int _order = 0;

@@ -46,7 +46,7 @@ bool RoutineScheduler::Resume(Entry& entry, const Time& time) {
   return true;
 }
 
-void RoutineScheduler::Tick(const Time& time) {
+void RoutineScheduler::Tick(const Time& time, const std::function<void(const Component&)>& onError) {
   DepthGuard guard(_ticking, [this] { Compact(); });
   // Routines started during this tick wait for the next frame: walk only those present now.
   const std::size_t count = _entries.size();
@@ -68,7 +68,10 @@ void RoutineScheduler::Tick(const Time& time) {
       alive = Resume(e, time);
     } catch (...) {
       _entries[i].stopped = true;
-      throw;
+      const Component* failed = _entries[i].owner.Get();
+      if (!onError) throw;
+      if (failed) onError(*failed);
+      continue;
     }
     if (!alive) _entries[i].stopped = true;
   }

@@ -11,6 +11,7 @@
 // It stops when its component is destroyed or its game object is deactivated.
 
 #include <coroutine>
+#include <functional>
 #include <exception>
 #include <utility>
 #include <vector>
@@ -101,8 +102,10 @@ class RoutineScheduler {
 
   /// Runs `routine` up to its first wait and keeps it if it is not finished.
   void Start(Component& owner, Routine routine, const Time& time);
-  /// Resumes every routine whose wait is over; called once per frame.
-  void Tick(const Time& time);
+  /// Resumes every routine whose wait is over; called once per frame. A routine that throws
+  /// is stopped; `onError` (called inside the handler, so it may rethrow to read the
+  /// exception) hears of it and the others go on. Without one, the exception propagates.
+  void Tick(const Time& time, const std::function<void(const Component&)>& onError = {});
   /// Stops every routine of `owner` (destroyed or deactivated).
   void StopAll(const Component& owner);
   void Clear();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "platform/depth_guard.h"
 #include "platform/resources.h"
 #include "platform/settings_store.h"
@@ -65,7 +67,7 @@ void World::_AwakeBuilt() {
     for (Ref<Component>& ref : built) {
       Component* c = ref.Get();
       if (!c) continue;
-      c->_awaitingBuild = false;
+      Lifecycle::EndBuildWait(*c);
       _RefreshComponent(*c);
     }
   });
@@ -95,7 +97,22 @@ void World::JoinStage(FrameStage stage, WorldService& service, int order) {
 }
 
 void World::_RunStage(FrameStage stage) {
-  for (const StageMember& member : _stages[static_cast<std::size_t>(stage)]) member.service->RunStage(stage);
+  for (const StageMember& member : _stages[static_cast<std::size_t>(stage)]) {
+    // Like a component hook: one failing service does not stop the others or the frame.
+    try {
+      member.service->RunStage(stage);
+    } catch (...) {
+      std::string what = "an exception of unknown type";
+      try {
+        throw;
+      } catch (const std::exception& e) {
+        what = e.what();
+      } catch (...) {
+      }
+      _console.Error(fmt::format("World service {} threw in RunStage({}): {}", FullTypeName(typeid(*member.service)),
+                                 FrameStageName(stage), what));
+    }
+  }
 }
 
 double World::RealtimeSinceStartup() const { return _realClock ? _realClock() : _simulatedRealtime; }
@@ -137,14 +154,9 @@ GameObject* World::Find(std::string_view name) const {
 void World::_AttachComponent(GameObject& owner, std::unique_ptr<Component> component, int order,
                              unsigned frameHooks) {
   Component& c = *component;
-  c._gameObject = &owner;
-  c._order = order;
-  c._frameHooks = frameHooks;
-  // Joining an object on its way out: it leaves with it.
-  if (owner._destroyRequested) c._destroyRequested = true;
+  Lifecycle::Attach(c, owner, order, frameHooks, _buildDepth > 0, owner._destroyRequested);
   owner._components.push_back(std::move(component));
   if (_buildDepth > 0) {
-    c._awaitingBuild = true;
     _built.emplace_back(c);
   } else {
     _RefreshComponent(c);
@@ -173,30 +185,12 @@ void World::_Settle() {
 }
 
 void World::_RefreshComponent(Component& c) {
-  if (c._dead || c._awaitingBuild) return;
+  if (Lifecycle::IsDead(c) || Lifecycle::IsAwaitingBuild(c)) return;
   _Call([&] { _RefreshComponentCalls(c); });
 }
 
 void World::_RefreshComponentCalls(Component& c) {
-  GameObject& go = *c._gameObject;
-  if (go._activeInHierarchy && !c._awoken) {
-    c._awoken = true;
-    c.Awake();
-  }
-  // Awake may have destroyed or deactivated it; decide on the state as it is now.
-  bool shouldRun = go._activeInHierarchy && c._enabled && !c._destroyRequested;
-  if (shouldRun && !c._enabledNow) {
-    c._enabledNow = true;
-    if (!c._startQueued) {
-      c._startQueued = true;
-      _pendingStart.emplace_back(c);
-    }
-    c.OnEnable();
-  } else if (!shouldRun && c._enabledNow && !c._destroyRequested) {
-    // A destroyed component gets its OnDisable from the destruction, right before OnDestroy.
-    c._enabledNow = false;
-    c.OnDisable();
-  }
+  if (_lifecycle.Refresh(c)) _pendingStart.emplace_back(c);
 }
 
 void World::_UpdateActiveInHierarchy(GameObject& object) {
@@ -237,7 +231,7 @@ void World::_SetKeptAcrossLoads(GameObject& object, bool kept) {
 }
 
 void World::_StartRoutine(Component& owner, Routine routine) {
-  if (!owner.gameObject().ActiveInHierarchy() || owner._destroyRequested) return;  // as an inactive object cannot run one
+  if (!owner.gameObject().ActiveInHierarchy() || Lifecycle::IsDestroyRequested(owner)) return;  // as an inactive object cannot run one
   // A real-time wait counts from now, not from the start of the frame.
   Time now = _time;
   now.realtimeSinceStartup = RealtimeSinceStartup();
@@ -250,16 +244,15 @@ void World::Destroy(GameObject& object) {
 }
 
 void World::Destroy(Component& component) {
-  if (component._destroyRequested) return;
+  if (Lifecycle::IsDestroyRequested(component)) return;
   _MarkDestroyRequested(component);
   _destroyQueue.emplace_back(component);
   _Settle();
 }
 
 void World::_MarkDestroyRequested(Component& c) {
-  if (c._destroyRequested) return;  // its routines are stopped already and cannot restart
-  c._destroyRequested = true;
-  _routines.StopAll(c);
+  // Once marked, its routines are stopped already and cannot restart.
+  if (Lifecycle::RequestDestroy(c)) _routines.StopAll(c);
 }
 
 void World::_QueueDestroy(GameObject& object) {
@@ -282,14 +275,10 @@ std::vector<GameObject*> World::_Roots() const {
 void World::DontDestroyOnLoad(GameObject& object) { _SetKeptAcrossLoads(object.transform().Root().gameObject(), true); }
 
 void World::_DestroyComponentCallbacks(Component& c) {
-  if (c._dead) return;
+  if (Lifecycle::IsDead(c)) return;
   _MarkDestroyRequested(c);
-  if (c._enabledNow) {
-    c._enabledNow = false;
-    c.OnDisable();
-  }
-  c._dead = true;
-  if (c._awoken) c.OnDestroy();
+  _lifecycle.DisableForDestroy(c);
+  _lifecycle.Kill(c);
 }
 
 void World::_DestroyTreeCallbacks(GameObject& object, std::vector<GameObject*>& dying) {
@@ -302,19 +291,9 @@ void World::_DestroyTreeCallbacks(GameObject& object, std::vector<GameObject*>& 
   for (Transform* child : children) {
     if (!child->gameObject()._dead) _DestroyTreeCallbacks(child->gameObject(), dying);
   }
-  for (std::size_t i = 0; i < object._components.size(); ++i) {
-    Component& c = *object._components[i];
-    if (c._enabledNow && !c._dead) {
-      c._enabledNow = false;
-      c.OnDisable();
-    }
-  }
-  for (std::size_t i = 0; i < object._components.size(); ++i) {
-    Component& c = *object._components[i];
-    if (c._dead) continue;
-    c._dead = true;
-    if (c._awoken) c.OnDestroy();
-  }
+  // Every OnDisable of the object before any of its OnDestroy.
+  for (std::size_t i = 0; i < object._components.size(); ++i) _lifecycle.DisableForDestroy(*object._components[i]);
+  for (std::size_t i = 0; i < object._components.size(); ++i) _lifecycle.Kill(*object._components[i]);
 }
 
 void World::_FlushDestroys() {
@@ -328,9 +307,9 @@ void World::_FlushDestroys() {
       if (!target) continue;
       if (auto* go = dynamic_cast<GameObject*>(target)) {
         if (!go->_dead) _DestroyTreeCallbacks(*go, dying);
-      } else if (auto* c = dynamic_cast<Component*>(target); c && !c->_dead) {
+      } else if (auto* c = dynamic_cast<Component*>(target); c && !Lifecycle::IsDead(*c)) {
         _DestroyComponentCallbacks(*c);
-        trimmed.push_back(c->_gameObject);
+        trimmed.push_back(&c->gameObject());
       }
     }
     // The callbacks may have put a child under a dying object or a component on one; they
@@ -340,7 +319,7 @@ void World::_FlushDestroys() {
       for (std::size_t i = 0; i < dying.size(); ++i) {
         GameObject& go = *dying[i];
         for (std::size_t k = 0; k < go._components.size(); ++k) {
-          if (go._components[k]->_dead) continue;
+          if (Lifecycle::IsDead(*go._components[k])) continue;
           _DestroyComponentCallbacks(*go._components[k]);
           strays = true;
         }
@@ -354,13 +333,13 @@ void World::_FlushDestroys() {
     }
     // Every callback has run; now drop the dead from the schedule and the scene.
     for (auto* live : {&_fixedUpdateLive, &_updateLive, &_lateUpdateLive}) {
-      std::erase_if(*live, [](Component* c) { return c->_dead; });
+      std::erase_if(*live, [](Component* c) { return Lifecycle::IsDead(*c); });
     }
     for (GameObject* go : dying) go->transform()._Detach();
     for (GameObject* go : trimmed) {
       if (go->_dead) continue;
       for (auto& c : go->_components) {
-        if (c->_dead) _Bury(std::move(c));
+        if (Lifecycle::IsDead(*c)) _Bury(std::move(c));
       }
       std::erase(go->_components, nullptr);
     }
@@ -388,9 +367,10 @@ void World::_InsertLive(Component& c) {
   auto insert = [&c](std::vector<Component*>& live) {
     live.insert(std::upper_bound(live.begin(), live.end(), &c, RunsBefore), &c);
   };
-  if (c._frameHooks & detail::kFixedUpdateHook) insert(_fixedUpdateLive);
-  if (c._frameHooks & detail::kUpdateHook) insert(_updateLive);
-  if (c._frameHooks & detail::kLateUpdateHook) insert(_lateUpdateLive);
+  const unsigned hooks = Lifecycle::FrameHooks(c);
+  if (hooks & detail::kFixedUpdateHook) insert(_fixedUpdateLive);
+  if (hooks & detail::kUpdateHook) insert(_updateLive);
+  if (hooks & detail::kLateUpdateHook) insert(_lateUpdateLive);
 }
 
 void World::_RunPendingStarts() {
@@ -400,14 +380,8 @@ void World::_RunPendingStarts() {
     SortByRunOrder(batch);
     for (Ref<Component>& ref : batch) {
       Component* c = ref.Get();
-      if (!c || c->_started || c->_destroyRequested) continue;
-      if (!c->_enabledNow) {
-        c->_startQueued = false;  // queued again when it is next enabled
-        continue;
-      }
-      c->_started = true;
-      _InsertLive(*c);
-      c->Start();
+      if (!c) continue;
+      _lifecycle.TryStart(*c, [&] { _InsertLive(*c); });
     }
   }
 }
@@ -427,7 +401,7 @@ void World::_ForEachLive(const std::vector<Component*>& live, Hook hook) {
       __builtin_prefetch(ahead + sizeof(Component) - 1);
     }
     Component* c = *it;
-    if (c->_enabledNow && !c->_destroyRequested) hook(*c);
+    if (Lifecycle::Runs(*c)) hook(*c);
   }
 }
 
@@ -466,17 +440,17 @@ void World::Step(float unscaledDeltaTime) {
     _time.deltaTime = _time.fixedDeltaTime;
     while (_fixedAccumulator >= _time.fixedDeltaTime) {
       _fixedAccumulator -= _time.fixedDeltaTime;
-      _ForEachLive(_fixedUpdateLive, [](Component& c) { c.FixedUpdate(); });
+      _ForEachLive(_fixedUpdateLive, [this](Component& c) { _lifecycle.FixedUpdate(c); });
       _RunStage(FrameStage::FixedStep);
     }
     _time.deltaTime = frameDelta;
   }
   _RunPendingStarts();
-  _ForEachLive(_updateLive, [](Component& c) { c.Update(); });
-  _routines.Tick(_time);
+  _ForEachLive(_updateLive, [this](Component& c) { _lifecycle.Update(c); });
+  _routines.Tick(_time, [this](const Component& c) { _lifecycle._Report(c, "a routine"); });
   _tweens->Update(_time.deltaTime, _time.unscaledDeltaTime);
   _RunPendingStarts();
-  _ForEachLive(_lateUpdateLive, [](Component& c) { c.LateUpdate(); });
+  _ForEachLive(_lateUpdateLive, [this](Component& c) { _lifecycle.LateUpdate(c); });
   _RunStage(FrameStage::AfterLateUpdate);
   _EndFrame();
 }
@@ -541,7 +515,7 @@ void World::_ShutdownNow() {
   {
     CallDepth held(_callDepth);
     for (Ref<Component>& ref : all) {
-      if (Component* c = ref.Get(); c && c->_awoken && !c->_dead) c->OnApplicationQuit();
+      if (Component* c = ref.Get()) _lifecycle.Quit(*c);
     }
   }
   for (GameObject* root : _Roots()) _QueueDestroy(*root);

@@ -20,6 +20,7 @@
 #include "platform/console.h"
 #include "platform/game_object.h"
 #include "platform/input.h"
+#include "platform/lifecycle.h"
 #include "platform/prefab.h"
 #include "platform/random.h"
 #include "platform/render/render_settings.h"
@@ -196,6 +197,7 @@ class World {
   };
 
   Console _console;
+  Lifecycle _lifecycle{_console};
   Application _application;
   Time _time;
   Random _random;

@@ -18,12 +18,23 @@ enum class FrameStage : std::uint8_t {
 };
 inline constexpr std::size_t kFrameStageCount = 3;
 
+/// "FixedStep", "AfterLateUpdate", "Present".
+constexpr const char* FrameStageName(FrameStage stage) {
+  switch (stage) {
+    case FrameStage::FixedStep: return "FixedStep";
+    case FrameStage::AfterLateUpdate: return "AfterLateUpdate";
+    case FrameStage::Present: return "Present";
+  }
+  return "?";
+}
+
 /// An engine subsystem owned by one world, made on first request (`World::Service<T>()`).
 /// It outlives every scene object, so components may still reach it from OnDestroy.
 class WorldService {
  public:
   virtual ~WorldService() = default;
-  /// Runs at each stage the service joined with `World::JoinStage`.
+  /// Runs at each stage the service joined with `World::JoinStage`. What it throws is
+  /// logged naming the service and the stage, and the frame goes on.
   virtual void RunStage(FrameStage stage) = 0;
 };
 

@@ -1,0 +1,107 @@
+#pragma once
+// Where a component stands in its life, and the calls of its hooks. This is the only code
+// that writes a component's lifecycle flags; the world decides when, this decides what.
+//
+//   attached -> (awaiting the build) -> awoken -> enabled <-> disabled
+//   enabled -> started (once) -> destroy requested -> dead (OnDisable, then OnDestroy)
+//
+// A hook that throws is logged with the object, the component class and the hook, and the
+// engine goes on as if it had returned: the flags are set before each call, so the state
+// stays consistent whatever the hook did.
+
+#include <string_view>
+
+#include "platform/component.h"
+
+namespace engine {
+
+class Console;
+
+class Lifecycle {
+ public:
+  explicit Lifecycle(Console& console) : _console(console) {}
+  Lifecycle(const Lifecycle&) = delete;
+  Lifecycle& operator=(const Lifecycle&) = delete;
+
+  // --- state ---
+  static bool IsAwoken(const Component& c) { return c._awoken; }
+  static bool IsEnabledNow(const Component& c) { return c._enabledNow; }
+  static bool IsStarted(const Component& c) { return c._started; }
+  static bool IsDestroyRequested(const Component& c) { return c._destroyRequested; }
+  static bool IsDead(const Component& c) { return c._dead; }
+  static bool IsAwaitingBuild(const Component& c) { return c._awaitingBuild; }
+  /// Gets per-frame hooks and routines: enabled and not on its way out.
+  static bool Runs(const Component& c) { return c._enabledNow && !c._destroyRequested; }
+  /// The per-frame hooks its class overrides (detail::k...Hook).
+  static unsigned FrameHooks(const Component& c) { return c._frameHooks; }
+
+  // --- transitions ---
+  /// Binds a new component to its object. One that joins an object on its way out leaves with it.
+  static void Attach(Component& c, GameObject& owner, int order, unsigned frameHooks, bool awaitingBuild,
+                     bool ownerDying);
+  /// The build it was added in is over; it may now awake.
+  static void EndBuildWait(Component& c) { c._awaitingBuild = false; }
+  /// Awake on first activation, then OnEnable or OnDisable as its object's state and its
+  /// own flag now ask. True when it was enabled with no Start queued: the caller queues it.
+  bool Refresh(Component& c);
+  /// Marks it for destruction; true the first time (its routines are then stopped).
+  static bool RequestDestroy(Component& c);
+  /// The component is about to start. Runs `beforeStart` (its entry into the frame lists)
+  /// and then Start, unless it started already, is on its way out or is disabled (then its
+  /// Start waits for the next enable).
+  template <class BeforeStart>
+  void TryStart(Component& c, BeforeStart&& beforeStart);
+  /// OnDisable, if it is enabled; part of its destruction.
+  void DisableForDestroy(Component& c);
+  /// Marks it dead and calls OnDestroy if it ever awoke.
+  void Kill(Component& c);
+  /// OnApplicationQuit, for one that awoke and is not dead.
+  void Quit(Component& c);
+
+  // --- per-frame hooks ---
+  void FixedUpdate(Component& c) {
+    try {
+      c.FixedUpdate();
+    } catch (...) {
+      _Report(c, "FixedUpdate");
+    }
+  }
+  void Update(Component& c) {
+    try {
+      c.Update();
+    } catch (...) {
+      _Report(c, "Update");
+    }
+  }
+  void LateUpdate(Component& c) {
+    try {
+      c.LateUpdate();
+    } catch (...) {
+      _Report(c, "LateUpdate");
+    }
+  }
+
+  /// Logs the exception being handled as thrown by `c`'s `hook`. Call only inside a catch.
+  void _Report(const Component& c, std::string_view hook);
+
+ private:
+  Console& _console;
+};
+
+template <class BeforeStart>
+void Lifecycle::TryStart(Component& c, BeforeStart&& beforeStart) {
+  if (c._started || c._destroyRequested) return;
+  if (!c._enabledNow) {
+    c._startQueued = false;  // queued again when it is next enabled
+    return;
+  }
+  c._started = true;
+  beforeStart();
+  try {
+    c.Start();
+  } catch (...) {
+    _Report(c, "Start");
+  }
+}
+
+}  // namespace engine

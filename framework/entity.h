@@ -11,6 +11,7 @@
 //   if (!data) { data = GameData::New(); data->Register(world); }
 //   data->Load();
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <regex>
@@ -36,6 +37,21 @@ inline std::map<std::string, const std::type_info*>& ClaimedRecordNames() {
   static std::map<std::string, const std::type_info*> claims;
   return claims;
 }
+
+/// Unbinds the records registered with a world when that world goes. As a service it
+/// outlives every object, so a component's OnDestroy may still save.
+class RecordBindings : public engine::WorldService {
+ public:
+  explicit RecordBindings(engine::World&) {}
+  ~RecordBindings() override {
+    for (auto& unbind : _unbind) unbind();
+  }
+  void RunStage(engine::FrameStage) override {}
+  void Add(std::function<void()> unbind) { _unbind.push_back(std::move(unbind)); }
+
+ private:
+  std::vector<std::function<void()>> _unbind;
+};
 }  // namespace detail
 
 template <class TEntity>
@@ -68,8 +84,9 @@ class Entity : public std::enable_shared_from_this<TEntity> {
 
   /// Registers this record under `id`, stored through `world`'s settings. False (and no
   /// change) when it is registered already, the id has the wrong form or is taken, the
-  /// record is not held by a shared_ptr (made by New), or another record class with the
-  /// same simple name holds records (their stored entries would be the same).
+  /// record is not held by a shared_ptr (made by New; said in an error line), or another
+  /// record class with the same simple name holds records (their entries would be the same).
+  /// When `world` is destroyed the record is unregistered, so it never writes into a dead world.
   bool Register(engine::World& world, std::string_view id = "default") {
     if (!_id.empty()) return false;
     std::string key(id);
@@ -77,12 +94,19 @@ class Entity : public std::enable_shared_from_this<TEntity> {
     auto& registry = Registry();
     if (registry.records.contains(key)) return false;
     std::shared_ptr<TEntity> self = this->weak_from_this().lock();
-    if (!self) return false;
+    if (!self) {
+      world.console().Error(fmt::format("Record {} \"{}\" cannot be registered: it was not made by New()",
+                                        engine::FullTypeName<TEntity>(), key));
+      return false;
+    }
     if (!ClaimName(world)) return false;
-    registry.records.emplace(key, std::move(self));
+    registry.records.emplace(key, self);
     registry.ids.push_back(key);
     _id = std::move(key);
     _world = &world;
+    world.Service<detail::RecordBindings>().Add([weak = std::weak_ptr<TEntity>(self)] {
+      if (std::shared_ptr<TEntity> record = weak.lock()) record->_Unbind();
+    });
     return true;
   }
 
@@ -101,7 +125,13 @@ class Entity : public std::enable_shared_from_this<TEntity> {
     std::string text = _world->settings().GetString(key);
     if (text.empty()) return;
     engine::JsonStatus status = engine::FromJsonText(Derived(), text);
-    if (status) return;
+    if (status) {
+      // A class may bound what it read: it names the problem and leaves sound values.
+      if constexpr (requires(TEntity& e) { { e.Repair() } -> std::convertible_to<std::string>; }) {
+        if (std::string problem = Derived().Repair(); !problem.empty()) _KeepStoredAside(problem);
+      }
+      return;
+    }
     _world->settings().SetString(key + ".unreadable", text);
     _world->console().Error(fmt::format("Stored record {} cannot be read ({}); kept as {}.unreadable, using defaults",
                                         key, status.error, key));
@@ -110,6 +140,16 @@ class Entity : public std::enable_shared_from_this<TEntity> {
   /// The id under which this record is registered; empty while unregistered.
   const std::string& Id() const { return _id; }
   std::string StorageKey() const { return fmt::format("__ENTITY({})#{}", engine::SimpleTypeName<TEntity>(), _id); }
+
+  /// Keeps the stored text aside under "<key>.unreadable" and reports `problem`: for a
+  /// record whose stored values were readable but are out of range.
+  void _KeepStoredAside(std::string_view problem) {
+    if (_id.empty()) return;
+    std::string key = StorageKey();
+    std::string text = _world->settings().GetString(key);
+    if (!text.empty()) _world->settings().SetString(key + ".unreadable", text);
+    _world->console().Error(fmt::format("Stored record {} {}; kept as {}.unreadable", key, problem, key));
+  }
 
   /// Forgets every record of this class; for tests that start from an empty program.
   static void _ResetRegistryForTests() {
@@ -134,6 +174,16 @@ class Entity : public std::enable_shared_from_this<TEntity> {
     return registry;
   }
   TEntity& Derived() { return static_cast<TEntity&>(*this); }
+  void _Unbind() {
+    auto& registry = Registry();
+    auto it = registry.records.find(_id);
+    if (it != registry.records.end() && it->second.get() == this) {
+      registry.records.erase(it);
+      std::erase(registry.ids, _id);
+    }
+    _id.clear();
+    _world = nullptr;
+  }
   // The stored key holds only the simple name, so one class per simple name may register.
   static bool ClaimName(engine::World& world) {
     const std::string& name = engine::SimpleTypeName<TEntity>();

@@ -62,6 +62,11 @@ LevelList LevelManager::FilterRandomizedLevelList(const LevelList& list,
 
 void LevelManager::GameStatus_Init(const Arguments& args) {
   auto* data = args.Get<Entities::GameData*>(0);
+  std::vector<std::string> known;
+  for (const LevelList* list : {&tutorialLevels, &orderedLevels, &randomLevels}) {
+    for (const auto& level : *list) known.push_back(level->name);
+  }
+  if (std::string problem = data->DropUnknownLevelNames(known); !problem.empty()) data->_KeepStoredAside(problem);
   levelData = LoadLevelData(data->Level, data->LastLevels);
   if (!levelData) {
     world().console().Error("You need to assign at least 1 level to 'Ordered Levels' or 'Random Levels' list!");

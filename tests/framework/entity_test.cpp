@@ -145,9 +145,37 @@ TEST_F(EntityTest, CopyOfARegisteredRecordIsUnregistered) {
   EXPECT_EQ(original->Level, 99);
 }
 
-TEST_F(EntityTest, RecordOutsideASharedPointerIsRefused) {
+TEST_F(EntityTest, RecordOutsideASharedPointerIsRefusedWithAReason) {
+  engine::ConsoleCapture capture(world.console());
   GameData onStack;
   EXPECT_FALSE(onStack.Register(world));
+  EXPECT_TRUE(GameData::Ids().empty());
+  EXPECT_TRUE(capture.Contains(engine::LogType::Error, "cannot be registered: it was not made by New()"));
+}
+
+// Without a registry reset between them: each world's record is gone with its world, so
+// the next launch in the same process registers and loads its own.
+TEST(EntityWorldsTest, ARecordNeverOutlivesItsWorld) {
+  Entity<GameData>::_ResetRegistryForTests();
+  qbtest::TempDir dir{"qb_entity_worlds"};
+  std::shared_ptr<GameData> kept;
+  for (int launch = 0; launch < 2; ++launch) {
+    engine::World world{StoredIn(dir.path())};
+    auto data = GameData::Get();
+    EXPECT_EQ(data, nullptr) << "launch " << launch;
+    data = GameData::New();
+    ASSERT_TRUE(data->Register(world));
+    data->Load();
+    EXPECT_EQ(data->Level, launch);
+    data->Level = launch + 1;
+    data->Save();
+    kept = data;
+  }
+  // The world it was bound to is gone: saving or loading now touches nothing.
+  EXPECT_EQ(kept->Id(), "");
+  kept->Save();
+  kept->Load();
+  EXPECT_EQ(kept->Level, 2);
   EXPECT_TRUE(GameData::Ids().empty());
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -203,6 +205,47 @@ TEST_F(GameManagerTest, UnreadableStoredProgressIsKeptAsideAndDefaultsUsed) {
   EXPECT_EQ(Game().gameData()->Level, 0);
   EXPECT_EQ(world->settings().GetString("__ENTITY(GameData)#default.unreadable"), R"({"Level":"three"})");
   EXPECT_GT(world->console().ErrorCount(), 0);
+}
+
+// Readable but out of range: one error, a sound value, and the original text kept aside.
+TEST_F(GameManagerTest, OutOfRangeStoredProgressIsRepairedAndKeptAside) {
+  struct Case {
+    const char* stored;
+    int level;
+    std::vector<std::string> lastLevels;
+  };
+  const Case cases[] = {
+      {R"({"Level":-1,"LastLevels":[]})", 0, {}},
+      {R"({"Level":2147483647})", 0, {}},
+      {R"({"Level":3,"LastLevels":["Only","Gone","Gone"]})", 3, {"Only"}},
+  };
+  for (const Case& c : cases) {
+    Entities::GameData::_ResetRegistryForTests();
+    {
+      engine::World seed(engine::WorldOptions{.dataDir = dir, .assetDir = {}, .seed = 0});
+      seed.settings().SetString("__ENTITY(GameData)#default", c.stored);
+    }
+    Start();
+    EXPECT_EQ(Game().gameData()->Level, c.level) << c.stored;
+    EXPECT_EQ(Game().gameData()->LastLevels.value_or(std::vector<std::string>{}), c.lastLevels) << c.stored;
+    EXPECT_EQ(world->settings().GetString("__ENTITY(GameData)#default.unreadable"), c.stored);
+    EXPECT_EQ(world->console().ErrorCount(), 1) << c.stored;
+    world.reset();
+  }
+}
+
+TEST_F(GameManagerTest, TheLevelCounterStopsAtItsBound) {
+  {
+    engine::World seed(engine::WorldOptions{.dataDir = dir, .assetDir = {}, .seed = 0});
+    seed.settings().SetString("__ENTITY(GameData)#default",
+                              fmt::format(R"({{"Level":{}}})", Entities::GameData::kMaxLevel));
+  }
+  Start();
+  Reach(State::Playing);
+  LevelManager::Instance()->Debug_LevelComplete();
+  Frames(2);
+  EXPECT_EQ(Game().gameData()->Level, Entities::GameData::kMaxLevel);
+  EXPECT_EQ(world->console().ErrorCount(), 0);
 }
 
 TEST(GameDataTest, UpdateLastLevelNameKeepsAtMostMaxCount) {

@@ -19,7 +19,13 @@ std::string Value::TypeText() const {
 
 Arguments::Arguments(std::initializer_list<Value> values) : _count(values.size()) {
   std::size_t i = 0;
-  for (const Value& v : values) {
+  for (Value v : values) {
+    if (v._kind == Value::Kind::String) {
+      // Copied now: the text may be a temporary that dies before the payload is published.
+      const char* data = v._u.s.data;
+      v._u.s.offset = _text.size();
+      _text.append(data, v._u.s.size);
+    }
     if (i < kInline) {
       _inline[i] = v;
     } else {

@@ -1,7 +1,8 @@
 #pragma once
-// The payload of an event: an ordered array of values of mixed types. Strings, objects
-// and lists are borrowed for the length of the delivery, so a payload of a few small
-// values lives on the publisher's stack and costs no allocation.
+// The payload of an event: an ordered array of values of mixed types. The array owns its
+// strings (a short one needs no allocation); objects and lists are borrowed for the length
+// of the delivery. A payload of a few small values lives on the publisher's stack and costs
+// no allocation.
 
 #include <array>
 #include <cstdint>
@@ -38,7 +39,10 @@ class Value {
   Value(const char* v) : Value(v ? std::string_view(v) : std::string_view()) {}
   // Without this a writable char buffer would match the object overload below.
   Value(char* v) : Value(static_cast<const char*>(v)) {}
-  Value(std::string_view v) : _kind(Kind::String) { _u.s = {v.data(), v.size()}; }
+  Value(std::string_view v) : _kind(Kind::String) {
+    _u.s.data = v.data();
+    _u.s.size = v.size();
+  }
   Value(const std::string& v) : Value(std::string_view(v)) {}
   Value(glm::vec3 v) : _kind(Kind::Vector3) { _u.v = {v.x, v.y, v.z}; }
   template <class E>
@@ -58,8 +62,13 @@ class Value {
 
  private:
   friend class Arguments;
+  // A free-standing value points at its text; inside an argument array the text is the
+  // array's own copy, found by its offset.
   struct Str {
-    const char* data;
+    union {
+      const char* data;
+      std::size_t offset;
+    };
     std::size_t size;
   };
   struct Vec {
@@ -107,6 +116,7 @@ class Arguments {
 
   std::array<Value, kInline> _inline{Value(false), Value(false), Value(false), Value(false)};
   std::vector<Value> _more;  // values past the fourth; rare
+  std::string _text;         // the strings' characters, one after another
   std::size_t _count = 0;
   mutable std::string_view _event;
 };
@@ -129,7 +139,7 @@ T Arguments::Get(std::size_t index) const {
   } else if constexpr (std::is_same_v<T, std::string_view> || std::is_same_v<T, std::string>) {
     const Value& v = At(index, "string");
     if (v._kind != Kind::String) Fail(index, "string");
-    return T(v._u.s.data, v._u.s.size);
+    return T(_text.data() + v._u.s.offset, v._u.s.size);
   } else if constexpr (std::is_same_v<T, glm::vec3>) {
     const Value& v = At(index, "Vector3");
     if (v._kind != Kind::Vector3) Fail(index, "Vector3");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <optional>
 #include <string>
 
 #include "platform/type_name.h"
@@ -33,6 +34,22 @@ TEST(ArgumentsEdgeTest, TextFromNullAndFromWritableBuffers) {
   EXPECT_EQ(args.Get<std::string>(0), "");
   EXPECT_EQ(args.Get<std::string_view>(1), "ore");
   EXPECT_EQ(args[1].GetKind(), Value::Kind::String);
+}
+
+// Built before it is published from temporaries that are gone by then: the array keeps
+// its own copy of every text, short or long, and so does a copy of the array.
+TEST(ArgumentsEdgeTest, StringsAreOwnedByThePayload) {
+  const std::string name = "Turret";
+  std::optional<Arguments> original;
+  original.emplace(Arguments{name + "!", 3, std::string(200, 'a') + "b", 1.5f, std::string(40, 'c')});
+  std::string reuse(201, 'z');  // likely lands where the freed temporary was
+  Arguments copy = *original;
+  original.reset();
+  EXPECT_EQ(copy.Get<std::string>(0), "Turret!");
+  EXPECT_EQ(copy.Get<int>(1), 3);
+  EXPECT_EQ(copy.Get<std::string_view>(2), std::string(200, 'a') + "b");
+  EXPECT_EQ(copy.Get<std::string>(4), std::string(40, 'c'));
+  EXPECT_EQ(reuse.size(), 201u);
 }
 
 TEST(ArgumentsEdgeTest, IndexPastTheEndThrows) {

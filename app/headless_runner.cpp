@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "app/input_script.h"
@@ -33,12 +34,41 @@ const char* StatusName(const Vellmark::Managers::GameManager* game) {
 
 }  // namespace
 
+std::string CheckOptions(const HeadlessOptions& options) {
+  if (!std::isfinite(options.fixedDt) || options.fixedDt < kMinFixedDt || options.fixedDt > kMaxFixedDt) {
+    return fmt::format("--fixed-dt must be a number of seconds from {} to {}", kMinFixedDt, kMaxFixedDt);
+  }
+  if (options.frames && (*options.frames < 1 || *options.frames > kMaxFrames)) {
+    return fmt::format("--frames must be a whole number from 1 to {}", kMaxFrames);
+  }
+  if (options.seconds) {
+    double seconds = *options.seconds;
+    if (!std::isfinite(seconds) || seconds <= 0 || seconds > kMaxSeconds) {
+      return fmt::format("--seconds must be a number more than 0 and at most {}", kMaxSeconds);
+    }
+    if (seconds / options.fixedDt > static_cast<double>(kMaxFrames)) {
+      return fmt::format("--seconds over --fixed-dt makes more than {} frames", kMaxFrames);
+    }
+  }
+  return {};
+}
+
 int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream& err) {
+  if (std::string problem = CheckOptions(options); !problem.empty()) {
+    err << "error: " << problem << '\n';
+    return 2;
+  }
   std::vector<InputStep> steps;
   if (options.inputScript) {
+    const std::string name = ShortName(options.inputScript->string());
+    std::error_code ec;
+    if (std::filesystem::is_directory(*options.inputScript, ec)) {
+      err << "error: input script " << name << " is a directory\n";
+      return 2;
+    }
     std::optional<std::string> text = ReadFile(*options.inputScript);
     if (!text) {
-      err << "error: cannot read input script " << options.inputScript->string() << '\n';
+      err << "error: cannot read input script " << name << '\n';
       return 2;
     }
     ParsedScript script = ParseInputScript(*text, options.inputScript->string());
@@ -52,8 +82,8 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream&
   engine::WorldOptions worldOptions;
   worldOptions.dataDir = engine::ResolveDataDir(options.dataDir);
   worldOptions.seed = options.seed;
-  engine::World world(worldOptions);
-  world.console().AddSink([&out](engine::LogType type, std::string_view text) {
+  // Attached before the world opens the stored settings, so their errors are printed too.
+  engine::World world(worldOptions, [&out](engine::LogType type, std::string_view text) {
     out << '[' << engine::LogTypeName(type) << "] " << text << '\n';
   });
   world.LoadScene(ShellScene());
@@ -68,7 +98,7 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream&
   for (std::int64_t i = 0; i < frames && !world.QuitRequested(); ++i) {
     double frameStart = static_cast<double>(i) * options.fixedDt;
     if (std::optional<std::string> problem = player.Feed(world, frameStart, options.fixedDt)) {
-      err << "error: " << options.inputScript->string() << ": " << *problem << '\n';
+      err << "error: " << ShortName(options.inputScript->string()) << ": " << *problem << '\n';
       exitCode = 2;
       break;
     }

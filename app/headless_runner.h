@@ -5,8 +5,15 @@
 #include <filesystem>
 #include <optional>
 #include <ostream>
+#include <string>
 
 namespace app {
+
+/// Bounds of a run's options; a day of frames at the smallest step.
+inline constexpr std::int64_t kMaxFrames = 10'000'000;
+inline constexpr double kMaxSeconds = 86400.0;
+inline constexpr double kMinFixedDt = 1e-4;
+inline constexpr double kMaxFixedDt = 1.0;
 
 struct HeadlessOptions {
   std::optional<std::int64_t> frames;
@@ -17,8 +24,12 @@ struct HeadlessOptions {
   std::optional<std::filesystem::path> inputScript;
 };
 
+/// The first problem with `options`, naming the flag, or empty.
+std::string CheckOptions(const HeadlessOptions& options);
+
 /// Runs the game headless; console lines and, last, the JSON summary go to `out`,
-/// problems with the options to `err`. Returns the process exit code (2 for a bad script).
+/// problems with the options to `err`. Returns the process exit code (2 for bad options
+/// or a bad script).
 int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace app

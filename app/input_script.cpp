@@ -16,23 +16,32 @@ namespace {
 constexpr float kSwipePixels = 400.0f;
 constexpr double kSwipeSeconds = 0.2;
 
-// The number under `name`, `fallback` when absent, empty when it is not a number.
-std::optional<double> ReadNumber(const nlohmann::json& object, const char* name, double fallback) {
+// The number under `name`, `fallback` when absent, empty when it is not a number in (0, max].
+std::optional<double> ReadPositive(const nlohmann::json& object, const char* name, double fallback, double max) {
   if (!object.contains(name)) return fallback;
   if (!object[name].is_number()) return std::nullopt;
-  return object[name].get<double>();
+  double value = object[name].get<double>();
+  if (!std::isfinite(value) || value <= 0 || value > max) return std::nullopt;
+  return value;
 }
+
+bool InPixelRange(double v) { return std::isfinite(v) && std::abs(v) <= kMaxPixels; }
 
 bool ReadPoint(const nlohmann::json& value, glm::vec2& out) {
   if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number()) return false;
-  out = {value[0].get<float>(), value[1].get<float>()};
+  double x = value[0].get<double>(), y = value[1].get<double>();
+  if (!InPixelRange(x) || !InPixelRange(y)) return false;
+  out = {static_cast<float>(x), static_cast<float>(y)};
   return true;
 }
 
+const std::string kPointRule = fmt::format("[x, y] with each within {} pixels", kMaxPixels);
+
 std::string ParseStep(const nlohmann::json& json, InputStep& step) {
   if (!json.is_object()) return "a step is an object";
-  if (!json.contains("at") || !json["at"].is_number() || json["at"].get<double>() < 0) {
-    return "\"at\" must be a number of seconds, 0 or more";
+  if (!json.contains("at") || !json["at"].is_number() || !std::isfinite(json["at"].get<double>()) ||
+      json["at"].get<double>() < 0 || json["at"].get<double>() > kMaxScriptSeconds) {
+    return fmt::format("\"at\" must be a number of seconds from 0 to {}", kMaxScriptSeconds);
   }
   step.at = json["at"].get<double>();
   int kinds = 0;
@@ -45,7 +54,7 @@ std::string ParseStep(const nlohmann::json& json, InputStep& step) {
     step.target = json["click"].get<std::string>();
   } else if (json.contains("tap")) {
     step.kind = InputStep::Kind::Tap;
-    if (!ReadPoint(json["tap"], step.from)) return "\"tap\" must be [x, y]";
+    if (!ReadPoint(json["tap"], step.from)) return "\"tap\" must be " + kPointRule;
   } else if (json.contains("swipe")) {
     step.kind = InputStep::Kind::Swipe;
     std::string direction = json["swipe"].is_string() ? json["swipe"].get<std::string>() : "";
@@ -56,10 +65,10 @@ std::string ParseStep(const nlohmann::json& json, InputStep& step) {
     const auto& drag = json["drag"];
     if (!drag.is_object() || !drag.contains("from") || !drag.contains("to") || !ReadPoint(drag["from"], step.from) ||
         !ReadPoint(drag["to"], step.to)) {
-      return "\"drag\" needs \"from\": [x, y] and \"to\": [x, y]";
+      return "\"drag\" needs \"from\" and \"to\", each " + kPointRule;
     }
-    std::optional<double> seconds = ReadNumber(drag, "seconds", 0.3);
-    if (!seconds || *seconds <= 0) return "\"drag.seconds\" must be a number more than 0";
+    std::optional<double> seconds = ReadPositive(drag, "seconds", 0.3, kMaxScriptSeconds);
+    if (!seconds) return fmt::format("\"drag.seconds\" must be a number more than 0 and at most {}", kMaxScriptSeconds);
     step.seconds = *seconds;
   } else if (json.contains("circle")) {
     step.kind = InputStep::Kind::Circle;
@@ -68,11 +77,12 @@ std::string ParseStep(const nlohmann::json& json, InputStep& step) {
       return "\"circle\" needs \"around\": an object name";
     }
     step.target = circle["around"].get<std::string>();
-    std::optional<double> radius = ReadNumber(circle, "radius", 120.0);
-    std::optional<double> turns = ReadNumber(circle, "turns", 1.0);
-    std::optional<double> seconds = ReadNumber(circle, "seconds", 1.0);
-    if (!radius || !turns || !seconds || *radius <= 0 || *turns <= 0 || *seconds <= 0) {
-      return "\"circle\" radius, turns and seconds must be numbers more than 0";
+    std::optional<double> radius = ReadPositive(circle, "radius", 120.0, kMaxPixels);
+    std::optional<double> turns = ReadPositive(circle, "turns", 1.0, kMaxTurns);
+    std::optional<double> seconds = ReadPositive(circle, "seconds", 1.0, kMaxScriptSeconds);
+    if (!radius || !turns || !seconds) {
+      return fmt::format("\"circle\" needs radius in (0, {}], turns in (0, {}] and seconds in (0, {}]", kMaxPixels,
+                         kMaxTurns, kMaxScriptSeconds);
     }
     step.radius = static_cast<float>(*radius);
     step.turns = static_cast<float>(*turns);
@@ -88,8 +98,14 @@ std::string ParseStep(const nlohmann::json& json, InputStep& step) {
 
 }  // namespace
 
-ParsedScript ParseInputScript(const std::string& text, const std::string& fileName) {
+std::string ShortName(const std::string& name, std::size_t limit) {
+  if (name.size() <= limit) return name;
+  return name.substr(0, limit) + "...";
+}
+
+ParsedScript ParseInputScript(const std::string& text, const std::string& fullName) {
   ParsedScript script;
+  const std::string fileName = ShortName(fullName);
   nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
   if (json.is_discarded()) {
     script.error = fmt::format("{}: not valid JSON", fileName);
@@ -114,6 +130,12 @@ ParsedScript ParseInputScript(const std::string& text, const std::string& fileNa
   return script;
 }
 
+glm::vec2 InputScriptPlayer::Gesture::At(double t) const {
+  if (!circle) return from + (to - from) * static_cast<float>(t);
+  double angle = t * static_cast<double>(turns) * glm::two_pi<double>();
+  return centre + radius * glm::vec2(static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle)));
+}
+
 std::optional<std::string> InputScriptPlayer::Begin(engine::World& world, const InputStep& step, double frameSeconds) {
   auto centreOf = [&](const std::string& name) -> std::optional<glm::vec2> {
     engine::GameObject* object = world.Find(name);
@@ -122,56 +144,53 @@ std::optional<std::string> InputScriptPlayer::Begin(engine::World& world, const 
     if (!rect) return std::nullopt;
     return rect->ScreenRect().Center();
   };
-  auto frames = [&](double seconds) { return std::max(1, static_cast<int>(std::ceil(seconds / frameSeconds - 1e-9))); };
-  auto track = [&](glm::vec2 from, auto&& at, int count) {
-    _frames.push_back({true, from});
-    for (int i = 1; i <= count; ++i) _frames.push_back({true, at(static_cast<float>(i) / static_cast<float>(count))});
-    _frames.push_back({false, at(1.0f)});
+  // Bounded by the parser: at most a day of frames of at least 0.1 ms.
+  auto moves = [&](double seconds) {
+    return std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil(seconds / frameSeconds - 1e-9)));
+  };
+  auto missing = [&] {
+    return fmt::format("input step {}: \"{}\" is missing, inactive or not on screen", step.index, ShortName(step.target));
   };
 
+  Gesture gesture;
   switch (step.kind) {
     case InputStep::Kind::Key:
       world.input().FeedKeyDown(step.key);
       return std::nullopt;
     case InputStep::Kind::Click: {
       std::optional<glm::vec2> centre = centreOf(step.target);
-      if (!centre) {
-        return fmt::format("input step {}: \"{}\" is missing, inactive or not on screen", step.index, step.target);
-      }
-      _frames.push_back({true, *centre});
-      _frames.push_back({false, *centre});
-      return std::nullopt;
+      if (!centre) return missing();
+      gesture.from = gesture.to = *centre;
+      break;
     }
     case InputStep::Kind::Tap:
-      _frames.push_back({true, step.from});
-      _frames.push_back({false, step.from});
-      return std::nullopt;
+      gesture.from = gesture.to = step.from;
+      break;
     case InputStep::Kind::Swipe: {
       const engine::ScreenSize screen = world.screenSize();
       const glm::vec2 size{static_cast<float>(screen.width), static_cast<float>(screen.height)};
-      glm::vec2 from{size.x * 0.5f, size.y * 0.5f - (step.up ? 1.0f : -1.0f) * kSwipePixels * 0.5f};
-      glm::vec2 to = from + glm::vec2(0, step.up ? kSwipePixels : -kSwipePixels);
-      track(from, [&](float t) { return from + (to - from) * t; }, frames(kSwipeSeconds));
-      return std::nullopt;
+      gesture.from = {size.x * 0.5f, size.y * 0.5f - (step.up ? 1.0f : -1.0f) * kSwipePixels * 0.5f};
+      gesture.to = gesture.from + glm::vec2(0, step.up ? kSwipePixels : -kSwipePixels);
+      gesture.moves = moves(kSwipeSeconds);
+      break;
     }
     case InputStep::Kind::Drag:
-      track(step.from, [&](float t) { return step.from + (step.to - step.from) * t; }, frames(step.seconds));
-      return std::nullopt;
+      gesture.from = step.from;
+      gesture.to = step.to;
+      gesture.moves = moves(step.seconds);
+      break;
     case InputStep::Kind::Circle: {
       std::optional<glm::vec2> centre = centreOf(step.target);
-      if (!centre) {
-        return fmt::format("input step {}: \"{}\" is missing, inactive or not on screen", step.index, step.target);
-      }
-      glm::vec2 c = *centre;
-      float radius = step.radius, turns = step.turns;
-      auto at = [c, radius, turns](float t) {
-        float angle = t * turns * glm::two_pi<float>();
-        return c + radius * glm::vec2(std::cos(angle), std::sin(angle));
-      };
-      track(at(0.0f), at, frames(step.seconds));
-      return std::nullopt;
+      if (!centre) return missing();
+      gesture.circle = true;
+      gesture.centre = *centre;
+      gesture.radius = step.radius;
+      gesture.turns = step.turns;
+      gesture.moves = moves(step.seconds);
+      break;
     }
   }
+  _gesture = gesture;
   return std::nullopt;
 }
 
@@ -179,15 +198,18 @@ std::optional<std::string> InputScriptPlayer::Feed(engine::World& world, double 
   // Gestures queue behind one another; keys act on the frame their time comes.
   while (_next < _steps.size() && _steps[_next].at <= time + 1e-9) {
     const InputStep& step = _steps[_next];
-    if (step.kind != InputStep::Kind::Key && !_frames.empty()) break;
+    if (step.kind != InputStep::Kind::Key && _gesture) break;
     ++_next;
     if (auto error = Begin(world, step, frameSeconds)) return error;
   }
-  if (!_frames.empty()) {
-    PointerFrame frame = _frames.front();
-    _frames.pop_front();
-    _lastPosition = frame.position;
-    world.input().FeedPointer(frame.pressed, frame.position);
+  if (_gesture) {
+    Gesture& g = *_gesture;
+    const bool release = g.frame > g.moves;
+    const double t = g.frame == 0 ? 0.0 : release ? 1.0 : static_cast<double>(g.frame) / static_cast<double>(g.moves);
+    _lastPosition = g.At(t);
+    world.input().FeedPointer(!release, _lastPosition);
+    ++g.frame;
+    if (release) _gesture.reset();
   } else {
     world.input().FeedPointer(false, _lastPosition);
   }

@@ -5,8 +5,10 @@
 //    {"at":4,"circle":{"around":"Joystick","radius":120,"turns":3,"seconds":1.5}},
 //    {"at":5,"key":"F9"}]
 // Steps become pointer and key input through the same input state a window feeds.
+// Every number is finite and bounded: times and durations within a day, pixels within
+// kMaxPixels of the screen's origin, circle turns up to kMaxTurns.
 
-#include <deque>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <variant>
@@ -22,6 +24,12 @@ class World;
 
 namespace app {
 
+/// Longest time of a step or a gesture, in seconds.
+inline constexpr double kMaxScriptSeconds = 86400.0;
+/// Largest distance of a point or a radius from the screen's origin, in pixels.
+inline constexpr double kMaxPixels = 100000.0;
+inline constexpr double kMaxTurns = 10000.0;
+
 struct InputStep {
   enum class Kind { Click, Tap, Swipe, Drag, Circle, Key };
   int index = 0;
@@ -35,6 +43,9 @@ struct InputStep {
   engine::Key key = engine::Key::None;
 };
 
+/// At most the first `limit` characters of `name`, marked when cut; for error messages.
+std::string ShortName(const std::string& name, std::size_t limit = 80);
+
 /// A parsed script, or the error that names the failing step.
 struct ParsedScript {
   std::vector<InputStep> steps;
@@ -45,7 +56,7 @@ struct ParsedScript {
 ParsedScript ParseInputScript(const std::string& text, const std::string& fileName);
 
 /// Turns steps into per-frame input. A gesture that starts while another is still held
-/// waits for it to finish.
+/// waits for it to finish. A gesture's points are made frame by frame as it plays.
 class InputScriptPlayer {
  public:
   explicit InputScriptPlayer(std::vector<InputStep> steps) : _steps(std::move(steps)) {}
@@ -55,15 +66,21 @@ class InputScriptPlayer {
   std::optional<std::string> Feed(engine::World& world, double time, double frameSeconds);
 
  private:
-  struct PointerFrame {
-    bool pressed;
-    glm::vec2 position;
+  // Frame 0 presses at the start, frames 1..moves move along, the last releases at the end.
+  struct Gesture {
+    bool circle = false;
+    glm::vec2 from{0}, to{0};  // a line; a tap or a click has from == to and no moves
+    glm::vec2 centre{0};
+    float radius = 0, turns = 0;
+    std::int64_t moves = 0;
+    std::int64_t frame = 0;
+    glm::vec2 At(double t) const;
   };
   std::optional<std::string> Begin(engine::World& world, const InputStep& step, double frameSeconds);
 
   std::vector<InputStep> _steps;
   std::size_t _next = 0;
-  std::deque<PointerFrame> _frames;
+  std::optional<Gesture> _gesture;
   glm::vec2 _lastPosition{0};
 };
 

@@ -73,12 +73,15 @@ void World::_AwakeBuilt() {
   });
 }
 
-World::World(WorldOptions options)
+World::World(WorldOptions options) : World(std::move(options), nullptr) {}
+
+World::World(WorldOptions options, Console::Sink consoleSink)
     : _random(options.seed),
       _resources(std::make_unique<Resources>(
           (options.assetDir.empty() ? std::filesystem::path(DefaultAssetDir()) : options.assetDir) / "resources")),
       _tweens(std::make_unique<TweenSystem>()) {
   _application.persistentDataPath = options.dataDir;
+  if (consoleSink) _console.AddSink(std::move(consoleSink));
   _settings = std::make_unique<SettingsStore>(options.dataDir, _console);
 }
 

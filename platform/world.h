@@ -47,6 +47,8 @@ struct WorldOptions {
 class World {
  public:
   explicit World(WorldOptions options = {});
+  /// With `consoleSink` attached before anything else, so it hears the stored settings open.
+  World(WorldOptions options, Console::Sink consoleSink);
   ~World();
   World(const World&) = delete;
   World& operator=(const World&) = delete;

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <optional>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -139,7 +141,87 @@ INSTANTIATE_TEST_SUITE_P(
                                     "step 0"},
                       BadScriptCase{"DragSecondsNotANumber",
                                     R"([{"at":0,"tap":[1,1]},{"at":0.1,"drag":{"from":[0,0],"to":[9,9],"seconds":"slow"}}])",
-                                    "step 1"}),
+                                    "step 1"},
+                      // Numbers out of any sane range are refused before anything is built.
+                      BadScriptCase{"DragLastingYears",
+                                    R"([{"at":0,"drag":{"from":[0,0],"to":[9,9],"seconds":3e7}}])", "step 0"},
+                      BadScriptCase{"CircleLastingYears",
+                                    R"([{"at":0,"circle":{"around":"Joystick","seconds":1e8}}])", "step 0"},
+                      BadScriptCase{"TapFarOffScreen", R"([{"at":0,"tap":[1e300,-1e300]}])", "step 0"},
+                      BadScriptCase{"HugeCircleRadius", R"([{"at":0,"circle":{"around":"Joystick","radius":1e300}}])",
+                                    "step 0"},
+                      BadScriptCase{"HugeCircleTurns", R"([{"at":0,"circle":{"around":"Joystick","turns":1e300}}])",
+                                    "step 0"},
+                      BadScriptCase{"StepAtTheEndOfTime", R"([{"at":1e300,"key":"F9"}])", "step 0"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct BadOptionsCase {
+  const char* name;
+  app::HeadlessOptions options;
+  const char* flag;
+};
+
+void PrintTo(const BadOptionsCase& c, std::ostream* os) { *os << c.name; }
+
+app::HeadlessOptions With(std::optional<std::int64_t> frames, std::optional<double> seconds, double fixedDt) {
+  app::HeadlessOptions options;
+  options.frames = frames;
+  options.seconds = seconds;
+  options.fixedDt = fixedDt;
+  return options;
+}
+
+class RunnerBadOptionsTest : public RunnerTest, public ::testing::WithParamInterface<BadOptionsCase> {};
+
+TEST_P(RunnerBadOptionsTest, FailsWithExitCode2NamingTheFlag) {
+  const BadOptionsCase& c = GetParam();
+  app::HeadlessOptions options = c.options;
+  options.dataDir = DataDir();
+  EXPECT_EQ(app::RunHeadless(options, out, err), 2);
+  EXPECT_NE(err.str().find(c.flag), std::string::npos) << err.str();
+  EXPECT_EQ(out.str(), "") << "no frame runs";
+}
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kInf = std::numeric_limits<double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RunnerBadOptionsTest,
+    ::testing::Values(BadOptionsCase{"FramesPastAnyRun", With(std::numeric_limits<std::int64_t>::max(), {}, 1.0 / 60), "--frames"},
+                      BadOptionsCase{"NoFrames", With(0, {}, 1.0 / 60), "--frames"},
+                      BadOptionsCase{"SecondsNaN", With({}, kNaN, 1.0 / 60), "--seconds"},
+                      BadOptionsCase{"SecondsHuge", With({}, 1e300, 1.0 / 60), "--seconds"},
+                      BadOptionsCase{"SecondsInfinite", With({}, kInf, 1.0 / 60), "--seconds"},
+                      BadOptionsCase{"SecondsNegative", With({}, -1.0, 1.0 / 60), "--seconds"},
+                      BadOptionsCase{"TooManyFramesOfSeconds", With({}, 86400.0, 1e-4), "--seconds"},
+                      BadOptionsCase{"FixedDtNaN", With({}, 1.0, kNaN), "--fixed-dt"},
+                      BadOptionsCase{"FixedDtZero", With({}, 1.0, 0.0), "--fixed-dt"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RunnerTest, ADirectoryAsScriptSaysSoAndALongNameIsCut) {
+  app::HeadlessOptions options;
+  options.dataDir = DataDir();
+  fs::path folder = dir / std::string(200, 'd');
+  fs::create_directories(folder);
+  options.inputScript = folder;
+  EXPECT_EQ(app::RunHeadless(options, out, err), 2);
+  EXPECT_NE(err.str().find("is a directory"), std::string::npos) << err.str();
+  EXPECT_LT(err.str().size(), 160u) << err.str();
+  EXPECT_NE(err.str().find("..."), std::string::npos) << err.str();
+}
+
+// The store's own complaint reaches the output: the console is attached before it opens.
+TEST_F(RunnerTest, AnUnusableSettingsFileIsReportedInTheOutput) {
+  fs::create_directories(DataDir() / "settings.sqlite3");
+  EXPECT_EQ(Run("[]", 0.1), 0) << err.str();
+  std::vector<std::string> lines = Lines(out.str());
+  ASSERT_GE(lines.size(), 2u);
+  nlohmann::json summary = nlohmann::json::parse(lines.back(), nullptr, false);
+  ASSERT_TRUE(summary.is_object());
+  int printed = 0;
+  for (const std::string& line : lines) printed += line.starts_with("[Error]") ? 1 : 0;
+  EXPECT_GE(summary["errors"].get<int>(), 1);
+  EXPECT_EQ(printed, summary["errors"].get<int>()) << out.str();
+}
 
 }  // namespace

@@ -1,8 +1,7 @@
 #pragma once
 // A turret's tuning: the record of a laser data asset, copied into each unit.
 
-#include <cstdint>
-#include <memory>
+#include "platform/physics/raycast.h"
 
 namespace Game {
 
@@ -12,8 +11,8 @@ struct LaserProperty {
   int attackPower = 100;
   /// Base seconds between shots.
   float perAttackDuration = 0.3f;
-  /// Layer bits; kept for the scene, no rule of play reads the three detection fields.
-  std::uint32_t detectMineLayer = 0;
+  /// Kept for the scene; no rule of play reads the three detection fields.
+  engine::LayerMask detectMineLayer{0};
   float detectMineDistance = 1.5f;
   float detectMineRadius = 0.1f;
   // Movement

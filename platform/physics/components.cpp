@@ -26,7 +26,9 @@ void Rigidbody::AddRelativeForce(glm::vec3 force, ForceMode mode) {
 }
 
 void Rigidbody::OnEnable() { world().Service<PhysicsWorld>()._EnableBody(*this); }
-void Rigidbody::OnDisable() { world().Service<PhysicsWorld>()._DisableBody(*this); }
+void Rigidbody::OnDisable() {
+  if (auto* physics = world().FindService<PhysicsWorld>()) physics->_DisableBody(*this);
+}
 
 Rigidbody* Collider::attachedRigidbody() const {
   Rigidbody* body = GetComponent<Rigidbody>();
@@ -38,7 +40,11 @@ void Collider::SyncTransform() {
 }
 
 void Collider::OnEnable() { world().Service<PhysicsWorld>()._EnableCollider(*this); }
-void Collider::OnDisable() { world().Service<PhysicsWorld>()._DisableCollider(*this); }
-void Collider::OnDestroy() { world().Service<PhysicsWorld>()._ReleaseCollider(*this); }
+void Collider::OnDisable() {
+  if (_slot >= 0) world().Service<PhysicsWorld>()._DisableCollider(*this);
+}
+void Collider::OnDestroy() {
+  if (_slot >= 0) world().Service<PhysicsWorld>()._ReleaseCollider(*this);
+}
 
 }  // namespace engine

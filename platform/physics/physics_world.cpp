@@ -100,6 +100,8 @@ struct PhysicsWorld::Impl {
   Impl() {
     // Only the bodies we move get new bounds; static blocks stay out of per-step updates.
     collisionWorld.setForceUpdateAllAabbs(false);
+    // Pads moving bounds along their motion, so a shot re-inserts its leaf every few steps, not every step.
+    broadphase.setVelocityPrediction(2.0f);
   }
 
   void ReadShape(Slot& slot) {

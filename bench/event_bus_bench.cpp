@@ -12,19 +12,22 @@
 #include <benchmark/benchmark.h>
 
 #include "framework/event_bus.h"
+#include "malloc_calls.h"
 
 // The program's operator new is already replaced by another benchmark file, so allocations
 // are counted one level down, at malloc, where every operator new ends up.
 extern "C" void* __libc_malloc(std::size_t size);
 
-namespace {
+namespace qb_bench {
 
 std::atomic<std::size_t>& MallocCalls() {
   static std::atomic<std::size_t> calls{0};
   return calls;
 }
 
-}  // namespace
+}  // namespace qb_bench
+
+using qb_bench::MallocCalls;
 
 extern "C" void* malloc(std::size_t size) noexcept {
   MallocCalls().fetch_add(1, std::memory_order_relaxed);

@@ -7,7 +7,7 @@ namespace engine {
 namespace {
 constexpr std::array<std::string_view, static_cast<std::size_t>(Key::Count)> kKeyNames = {
     "None", "Escape", "Space", "Enter", "Left", "Right", "Up", "Down", "F1", "F2",
-    "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"};
+    "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12", "S"};
 }
 
 std::optional<Key> KeyFromName(std::string_view name) {

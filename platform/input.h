@@ -14,6 +14,7 @@ namespace engine {
 enum class Key : unsigned char {
   None, Escape, Space, Enter, Left, Right, Up, Down,
   F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  S,
   Count
 };
 

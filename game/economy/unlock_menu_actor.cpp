@@ -1,0 +1,72 @@
+#include "game/economy/unlock_menu_actor.h"
+
+#include <fmt/format.h>
+
+#include "framework/custom_manager_events.h"
+#include "game/economy/data_manager.h"
+#include "game/lasers/laser_actor.h"
+#include "game/lasers/laser_components_helper.h"
+#include "game/lasers/laser_manager.h"
+#include "platform/world.h"
+#include "shell/game_manager.h"
+
+namespace Game::Actors {
+
+using Game::GlobalVariables::CustomManagerEvents;
+using Vellmark::ManagerFramework::Sub;
+using Vellmark::Managers::GameManager;
+
+void UnlockMenuActor::MB_Listen(bool status) {
+  LaserManager* lasers = LaserManager::Instance();
+  if (!lasers) return;
+  if (status) {
+    lasers->Subscribe(CustomManagerEvents::InitUnlockData, Sub<&UnlockMenuActor::OnInitUnlockData>(this));
+  } else {
+    lasers->Unsubscribe(CustomManagerEvents::InitUnlockData, Sub<&UnlockMenuActor::OnInitUnlockData>(this));
+  }
+}
+
+void UnlockMenuActor::MB_Awake() {
+  if (btn_Unlock) btn_Unlock->AddListener(this, [this] { Unlock(); });
+}
+
+void UnlockMenuActor::MB_OnDestroy() {
+  if (btn_Unlock) btn_Unlock->RemoveListener(this);
+}
+
+void UnlockMenuActor::MB_Start() { _dataManager = Managers::DataManager::Instance(); }
+
+void UnlockMenuActor::MB_Update() {
+  GameManager* game = GameManager::Instance();
+  if (!game || !game->IsGameStarted() || game->IsGameOver()) return;
+  if (world().time().frameCount % 10 != 0) return;
+  CheckMoney();
+}
+
+void UnlockMenuActor::CheckMoney() {
+  if (!image || !_dataManager) return;
+  image->sprite = _dataManager->Money() < static_cast<float>(_unlockCost) ? notEnoughMoneySprite : enoughMoneySprite;
+}
+
+void UnlockMenuActor::OnInitUnlockData(const Arguments& arguments) {
+  auto* unit = arguments.Get<LaserComponentsHelper*>(0);
+  _unlockCost = unit && unit->LaserActor ? unit->LaserActor->UnlockCost : 0;
+  if (costText) costText->text = fmt::format("${}", _unlockCost);
+}
+
+void UnlockMenuActor::Unlock() {
+  LaserManager* lasers = LaserManager::Instance();
+  LaserComponentsHelper* current = lasers ? lasers->currentLaser.Get() : nullptr;
+  // The selected turret at its own price: the last announced one may have been unlocked
+  // by its canvas since, or the selection may have moved to an unlocked turret.
+  if (!current || current->IsUnlocked() || !_dataManager) return;
+  int cost = current->LaserActor ? current->LaserActor->UnlockCost : 0;
+  if (_dataManager->Money() < static_cast<float>(cost)) {
+    world().console().Log("Not enough money");
+    return;
+  }
+  _dataManager->DecrementMoney(static_cast<float>(cost));
+  current->UnlockLaser();
+}
+
+}  // namespace Game::Actors

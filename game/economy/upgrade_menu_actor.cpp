@@ -1,0 +1,147 @@
+#include "game/economy/upgrade_menu_actor.h"
+
+#include <fmt/format.h>
+
+#include "framework/custom_manager_events.h"
+#include "game/economy/data_manager.h"
+#include "game/lasers/laser_components_helper.h"
+#include "game/lasers/laser_manager.h"
+#include "platform/text/number_format.h"
+#include "platform/world.h"
+#include "shell/game_manager.h"
+#include "shell/vibration_manager.h"
+
+namespace Game {
+
+using Game::GlobalVariables::CustomManagerEvents;
+using Vellmark::ManagerFramework::Sub;
+using Vellmark::Managers::GameManager;
+using Vellmark::Managers::VibrationManager;
+
+void UpgradeMenuActor::MB_Listen(bool status) {
+  GameManager* game = GameManager::Instance();
+  if (status) {
+    if (game) game->Subscribe(CustomManagerEvents::UpgradeMenuState, Sub<&UpgradeMenuActor::UpgradeMenuState>(this));
+    Manager()->Subscribe(CustomManagerEvents::UpdateUpgradeMenuData, Sub<&UpgradeMenuActor::UpdateUpgradeMenuData>(this));
+  } else {
+    if (game) {
+      game->Unsubscribe(CustomManagerEvents::UpgradeMenuState, Sub<&UpgradeMenuActor::UpgradeMenuState>(this));
+    }
+    if (Manager()) {
+      Manager()->Unsubscribe(CustomManagerEvents::UpdateUpgradeMenuData,
+                             Sub<&UpgradeMenuActor::UpdateUpgradeMenuData>(this));
+    }
+  }
+}
+
+void UpgradeMenuActor::MB_Awake() {
+  _dataManager = Managers::DataManager::Instance();
+  if (btn_Buy) btn_Buy->AddListener(this, [this] { Btn_BuyClick(); });
+}
+
+void UpgradeMenuActor::MB_OnDestroy() {
+  if (btn_Buy) btn_Buy->RemoveListener(this);
+}
+
+void UpgradeMenuActor::MB_Start() { _laserManager = LaserManager::Instance(); }
+
+void UpgradeMenuActor::MB_Update() {
+  GameManager* game = GameManager::Instance();
+  if (!game || !game->IsGameStarted() || game->IsGameOver()) return;
+  if (world().time().frameCount % 10 != 0) return;
+  UpdateMenuPrice();
+}
+
+int UpgradeMenuActor::CurrentLaserID() const { return _laserManager ? _laserManager->CurrentLaserID() : 0; }
+
+UpgradeMenuActor::Offer UpgradeMenuActor::CurrentOffer(int c) const {
+  const Managers::DataManager& d = *_dataManager;
+  switch (upgradeType) {
+    case UpgradeTypes::Income: return {true, d.GetIncomePrice(c), d.GetIncome_UpgradeLevel(c), d.IsIncomeMax(c)};
+    case UpgradeTypes::Power: return {true, d.GetPowerPrice(c), d.GetPower_UpgradeLevel(c), d.IsPowerMax(c)};
+    case UpgradeTypes::AttackCapacity:
+      return {true, d.GetRadiusPrice(c), d.GetRadius_UpgradeLevel(c), d.IsRadiusMax(c)};
+    case UpgradeTypes::TurnSpeed:
+      return {true, d.GetTurnSpeedPrice(c), d.GetTurnSpeedUpgradeLevel(c), d.IsTurnSpeedMax(c)};
+    case UpgradeTypes::FireRate:
+      return {true, d.GetFireRatePrice(c), d.GetFireRateUpgradeLevel(c), d.IsFireRateMax(c)};
+  }
+  return {};
+}
+
+void UpgradeMenuActor::UpdateMenuPrice() {
+  Offer offer = CurrentOffer(CurrentLaserID());
+  if (!offer.known) world().console().Warning("Upgrade Type not found!");
+  _maxLevel = offer.isMax;
+  if (_maxLevel) {
+    if (img_menu) img_menu->sprite = enoughMoneySprite;
+    if (txt_price) txt_price->text = "MAX";
+  } else {
+    bool affordable = _dataManager->Money() >= static_cast<float>(offer.price);
+    if (img_menu) img_menu->sprite = affordable ? enoughMoneySprite : notEnoughMoneySprite;
+    if (txt_level) txt_level->text = "LVL " + offer.levelText;
+    if (txt_price) txt_price->text = "<sprite=2> " + engine::CustomWithSuffix(offer.price);
+  }
+  _maxLevel = false;
+}
+
+void UpgradeMenuActor::Btn_BuyClick() {
+  int c = CurrentLaserID();
+  Offer offer = CurrentOffer(c);
+  if (!offer.known) {
+    world().console().Warning("Upgrade Type not found!");
+  } else if (_dataManager->Money() >= static_cast<float>(offer.price) && !offer.isMax) {
+    auto price = static_cast<float>(offer.price);
+    switch (upgradeType) {
+      case UpgradeTypes::Power:
+        Bought();
+        if (_laserManager) _laserManager->isUpgraded = true;
+        // The turrets apply it at once, before the money is taken.
+        Push(CustomManagerEvents::UpgradeLasers, {upgradeType});
+        if (_laserManager && _laserManager->currentLaser) _laserManager->currentLaser->LaunchLaserParticles();
+        _dataManager->DecrementMoney(price);
+        break;
+      case UpgradeTypes::AttackCapacity:
+        Bought();
+        _dataManager->IncrementRadiusLevel(c);
+        _dataManager->DecrementMoney(price);
+        break;
+      default:
+        Bought();
+        Push(CustomManagerEvents::UpgradeLasers, {upgradeType});
+        _dataManager->DecrementMoney(price);
+        break;
+    }
+  }
+  Push(CustomManagerEvents::UpdateUpgradeMenuData);
+  ClickVisual();
+  _dataManager->SaveAll();
+}
+
+float UpgradeMenuActor::GetCurrentCost() const {
+  int c = CurrentLaserID();
+  switch (upgradeType) {
+    case UpgradeTypes::Income: return static_cast<float>(_dataManager->GetIncomePrice(c));
+    case UpgradeTypes::Power: return static_cast<float>(_dataManager->GetPowerPrice(c));
+    case UpgradeTypes::AttackCapacity: return static_cast<float>(_dataManager->GetRadiusPrice(c));
+    default: return 0.0f;
+  }
+}
+
+void UpgradeMenuActor::Bought() {
+  if (VibrationManager* vibration = VibrationManager::Instance()) vibration->TriggerLightImpact();
+}
+
+void UpgradeMenuActor::ClickVisual() {
+  // A tap during a pulse restarts it from the rest size instead of growing on top of it.
+  _clickTween.Complete();
+  if (!holder) return;
+  _clickTween = world()
+                    .tweens()
+                    .ScaleTo(holder->transform(), glm::vec3(1.04f), 0.1f)
+                    .SetEase(engine::Ease::InOutSine)
+                    .SetLoops(2, engine::LoopType::Yoyo)
+                    .SetLink(gameObject());
+}
+
+}  // namespace Game

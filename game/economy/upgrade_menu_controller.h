@@ -1,0 +1,62 @@
+#pragma once
+// The upgrade panel: shown during play while the selected turret is unlocked, opened by
+// its button, closed by play; its marker shows when some upgrade is affordable.
+
+#include <vector>
+
+#include "framework/actor.h"
+#include "platform/game_object.h"
+#include "platform/ref.h"
+#include "platform/ui/button.h"
+#include "shell/game_manager.h"
+
+namespace Game {
+
+class UpgradeMenuActor;
+namespace Managers {
+class DataManager;
+}
+
+class UpgradeMenuController : public Vellmark::ManagerFramework::Actor<Vellmark::Managers::GameManager> {
+ public:
+  // Components
+  /// The buttons the affordability marker considers, in order.
+  std::vector<engine::Ref<UpgradeMenuActor>> upgradeMenuActors;
+  /// The whole upgrade menu.
+  engine::Ref<engine::GameObject> menu;
+  /// The affordability marker.
+  engine::Ref<engine::GameObject> redPopup;
+  /// The opened panel.
+  engine::Ref<engine::GameObject> holder;
+  /// Its clicks open the panel.
+  engine::Ref<engine::Button> btn_UpgradeMenu;
+
+  template <class V>
+  void EditorFields(V& v) {
+    v("upgradeMenuActors", upgradeMenuActors);
+    v("menu", menu);
+    v("redPopup", redPopup);
+    v("holder", holder);
+    v("btn_UpgradeMenu", btn_UpgradeMenu);
+  }
+
+  /// Opens the panel and tells the turrets, which pause while it is open.
+  void OpenUpgradeMenu();
+
+ protected:
+  void MB_Awake() override;
+  void MB_Start() override;
+  void MB_OnDestroy() override;
+  void MB_Listen(bool status) override;
+
+ private:
+  using Arguments = Vellmark::ManagerFramework::Arguments;
+  void GameStatusStart(const Arguments&);
+  void UpgradeMenuStatus(const Arguments& arguments);
+  void EarnMoneyFromMine(const Arguments&);
+  void BtnClick_Play(const Arguments&);
+
+  Managers::DataManager* _dataManager = nullptr;
+};
+
+}  // namespace Game

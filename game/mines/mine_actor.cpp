@@ -1,0 +1,212 @@
+#include "game/mines/mine_actor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "framework/custom_manager_events.h"
+#include "game/economy/data_manager.h"
+#include "game/lasers/laser_components_helper.h"
+#include "game/lasers/laser_manager.h"
+#include "game/mines/mine_controller.h"
+#include "game/mines/mine_data_manager.h"
+#include "game/presentation/pool_manager.h"
+#include "platform/console.h"
+#include "platform/text/number_format.h"
+#include "platform/transform.h"
+#include "platform/tween.h"
+#include "platform/world.h"
+#include "shell/level_manager.h"
+#if __has_include("platform/render/particle_system.h")
+#include "platform/render/particle_system.h"
+#define QB_HAVE_PARTICLES 1
+#endif
+
+namespace Game::Scripts::Actors::Mine {
+
+using Game::GlobalVariables::CustomManagerEvents;
+
+namespace {
+
+// Truncates toward zero, saturating at the int range; NaN reads as 0.
+int SaturatingInt(float value) {
+  if (std::isnan(value)) return 0;
+  if (value >= static_cast<float>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+  if (value <= static_cast<float>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+  return static_cast<int>(value);
+}
+
+// std::clamp passes NaN through; a ratio that is not a number takes the low end.
+float ClampRatio(float value, float low, float high) { return std::isnan(value) ? low : std::clamp(value, low, high); }
+
+void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
+  if (engine::GameObject* o = object.Get()) o->SetActive(active);
+}
+
+void Face(const engine::Ref<engine::ParticleSystem>& effect, glm::vec3 target) {
+#ifdef QB_HAVE_PARTICLES
+  if (effect) effect->transform().LookAt(target, {0, 1, 0});
+#else
+  (void)effect;
+  (void)target;
+#endif
+}
+
+void SetEmission(const engine::Ref<engine::ParticleSystem>& effect, float rate) {
+#ifdef QB_HAVE_PARTICLES
+  if (effect) effect->SetEmissionRateMultiplier(rate);
+#else
+  (void)effect;
+  (void)rate;
+#endif
+}
+
+void SetStartSize(const engine::Ref<engine::ParticleSystem>& effect, glm::vec2 range) {
+#ifdef QB_HAVE_PARTICLES
+  if (effect) effect->SetStartSize(range.x, range.y);
+#else
+  (void)effect;
+  (void)range;
+#endif
+}
+
+}  // namespace
+
+void MineActor::MB_Awake() {
+  // The group is on the parent of this mine's parent.
+  engine::Transform* parent = transform().Parent();
+  engine::Transform* group = parent ? parent->Parent() : nullptr;
+  if (group) _myMineController = group->gameObject().GetComponent<MineController>();
+  if (!_myMineController) {
+    world().console().Error(fmt::format("MineActor \"{}\": no MineController two levels above; its layer is never "
+                                        "reported",
+                                        gameObject().Name()));
+  }
+  CreateData();
+  ShowHealth();
+}
+
+void MineActor::CreateData() {
+  if (!mineDataSO) {
+    world().console().Error(fmt::format("MineActor \"{}\": mineDataSO is not set; the mine has no health", gameObject().Name()));
+    _mineProperty = {};
+    return;
+  }
+  _mineProperty = mineDataSO->mineProperty.Clone();
+}
+
+const MineProperty& MineActor::FullProperty() const { return mineDataSO ? mineDataSO->mineProperty : _mineProperty; }
+
+void MineActor::ShowHealth() {
+  if (engine::Label* label = countText.Get()) label->text = engine::WithSuffix(SaturatingInt(_mineProperty.health));
+}
+
+void MineActor::MB_Start() {
+  _minMaxCurve = {0.8f, 1.0f};
+  _poolManager = PoolManager::Instance();
+  _dataManager = Game::Managers::DataManager::Instance();
+  _laserManager = LaserManager::Instance();
+  SignMine();
+  Push(CustomManagerEvents::SaveMine, {this});
+  Face(vfx_brokingParticle, glm::vec3(0.0f));
+  // The level's list and record are in place by then: they are set when the list's owner starts.
+  world().tweens().DelayedCall(0.01f, [this] { RestoreBrokeStatus(); }).SetLink(gameObject());
+}
+
+void MineActor::SignMine() { Push(CustomManagerEvents::SignMine, {this}); }
+
+void MineActor::RestoreBrokeStatus() {
+  auto* manager = Game::Managers::MineDataManager::Instance();
+  _indexKnown = true;
+  _mineIndex = manager ? manager->IndexOf(*this) : -1;
+  if (_mineIndex < 0) {
+    world().console().Error(fmt::format("MineActor \"{}\" is not in the level's mineActors list; its broken state "
+                                        "is never stored",
+                                        gameObject().Name()));
+    return;
+  }
+  auto* data = manager->mineData();
+  if (!data || !data->IsBroke(_mineIndex)) return;
+  SetActive(modelCollider, false);
+  SetActive(model, false);
+  if (MineController* group = _myMineController.Get()) group->RestoredMine(*this);
+}
+
+void MineActor::MB_Update() {
+  if (!_isUnderAttacking) return;
+  _currentParticleStateDuration += world().time().deltaTime;
+  if (_currentParticleStateDuration >= _particleStateDuration) {
+    _isUnderAttacking = false;
+    ParticleState(false);
+  }
+}
+
+void MineActor::ParticleState(bool isOpen) { SetEmission(vfx_brokingParticle, isOpen ? kSprayRate : 0.0f); }
+
+bool MineActor::TakeDamage(float damage, int laserID) {
+  if (_isBroke) return true;
+  _mineProperty.health -= damage;
+  ShowHealth();
+  _isBroke = !(_mineProperty.health > 0.0f);  // a health that is not a number counts as broken
+  if (!_isUnderAttacking) {
+    _isUnderAttacking = true;
+    if (_laserManager && laserID >= 0 && static_cast<std::size_t>(laserID) < _laserManager->lasers.size()) {
+      if (LaserComponentsHelper* laser = _laserManager->lasers[static_cast<std::size_t>(laserID)].Get()) {
+        Face(vfx_brokingParticle, laser->transform().Position());
+      }
+    }
+    ParticleState(true);
+  }
+  _currentParticleStateDuration = 0.0f;
+
+  float amount = 0.0f;
+  if (_isBroke) {
+    Broke(laserID);
+  } else {
+    const MineProperty& full = FullProperty();
+    float k = ClampRatio(damage / full.idealDamage, 0.1f, 1.0f);
+    SetStartSize(vfx_brokingParticle, _minMaxCurve * k);
+    float r = ClampRatio(_mineProperty.health / full.health, 0.3f, 1.0f);
+    if (engine::GameObject* block = model.Get()) {
+      // A new hit takes over from the last one's scaling.
+      world().tweens().Kill(&block->transform());
+      world().tweens().ScaleTo(block->transform(), glm::vec3(r), 0.2f).SetEase(engine::Ease::OutBack).SetLink(gameObject());
+    }
+    float income = _dataManager && _laserManager ? _dataManager->GetIncomeFactor(_laserManager->CurrentLaserID()) : 1.0f;
+    amount = damage / full.health * _mineProperty.earn * income;
+    if (!std::isfinite(amount)) {
+      world().console().Error(fmt::format("MineActor \"{}\": the pay-out of a hit of {} is not finite (health {} in "
+                                          "its mineDataSO); it pays 0",
+                                          gameObject().Name(), damage, full.health));
+      amount = 0.0f;
+    }
+  }
+  Push(CustomManagerEvents::EarnMoneyFromMine, {amount, laserID});
+  return _isBroke;
+}
+
+void MineActor::Broke(int laserID) {
+  auto* manager = Game::Managers::MineDataManager::Instance();
+  if (manager && !_indexKnown) {
+    _indexKnown = true;
+    _mineIndex = manager->IndexOf(*this);
+  }
+  if (manager && _mineIndex >= 0 && manager->mineData()) manager->mineData()->SaveBrokeStatus(_mineIndex, true);
+  if (MineController* group = _myMineController.Get()) group->CollectedMine({this, laserID});
+  SetActive(modelCollider, false);
+  SetActive(model, false);
+}
+
+void MineActor::SetMaterial(const engine::MaterialPtr& material) {
+  if (engine::Renderer* renderer = meshRenderer.Get()) {
+    std::vector<engine::MaterialPtr> slots = renderer->SharedMaterials();
+    if (slots.empty()) slots.resize(1);
+    slots[0] = material;
+    renderer->SetSharedMaterials(std::move(slots));
+  }
+  if (engine::Renderer* renderer = particleSystemRenderer.Get()) renderer->SetSharedMaterial(particleMaterial);
+}
+
+}  // namespace Game::Scripts::Actors::Mine

@@ -1,0 +1,113 @@
+#pragma once
+// One block of mineral: health on a label, a model that shrinks as it is hit, an effect that
+// sprays towards the turret hitting it, a pay-out per hit, and a break that is stored.
+
+#include <memory>
+
+#include <glm/vec2.hpp>
+
+#include "framework/actor.h"
+#include "game/mines/mine_controller.h"
+#include "game/mines/mine_property.h"
+#include "game/presentation/i_take_damage.h"
+#include "platform/game_object.h"
+#include "platform/ref.h"
+#include "platform/render/material.h"
+#include "platform/render/renderer.h"
+#include "platform/ui/label.h"
+
+namespace Vellmark::Managers {
+class LevelManager;
+}
+namespace engine {
+class ParticleSystem;
+}
+namespace Game {
+class LaserManager;
+class PoolManager;
+}
+namespace Game::Managers {
+class DataManager;
+}
+
+namespace Game::Scripts::Actors::Mine {
+
+/// A mine of a group; it sits two levels below the group's MineController.
+class MineActor : public Vellmark::ManagerFramework::Actor<Vellmark::Managers::LevelManager>, public ITakeDamage {
+ public:
+  /// Seconds the effect keeps spraying after the last hit.
+  static constexpr float _particleStateDuration = 0.2f;
+  /// Emission rate multiplier while spraying.
+  static constexpr float kSprayRate = 20.0f;
+
+  // Data
+  std::shared_ptr<MineDataSO> mineDataSO;
+  // Components
+  /// The visible block; scaled while hit, hidden when broken.
+  engine::Ref<engine::GameObject> model;
+  /// Carries the collider and the MineActorFinder; hidden when broken.
+  engine::Ref<engine::GameObject> modelCollider;
+  engine::Ref<engine::Renderer> meshRenderer;
+  engine::Ref<engine::ParticleSystem> vfx_brokingParticle;
+  engine::Ref<engine::Renderer> particleSystemRenderer;
+  /// Shows the remaining health.
+  engine::Ref<engine::Label> countText;
+  engine::MaterialPtr particleMaterial;
+  /// The mine's layer within its group.
+  int parentIndex = 0;
+
+  /// Set by the breaking hit; final for the run.
+  bool _isBroke = false;
+
+  template <class V>
+  void EditorFields(V& v) {
+    v("mineDataSO", mineDataSO);
+    v("model", model);
+    v("modelCollider", modelCollider);
+    v("meshRenderer", meshRenderer);
+    v("vfx_brokingParticle", vfx_brokingParticle);
+    v("particleSystemRenderer", particleSystemRenderer);
+    v("countText", countText);
+    v("particleMaterial", particleMaterial);
+    v("parentIndex", parentIndex);
+  }
+
+  /// Applies one hit of turret `laserID`; true when the mine is broken after it.
+  bool TakeDamage(float damage, int laserID) override;
+  /// The mine's own copy of its kind's parameters, health as it is now.
+  const MineProperty& GetMineProperty() const { return _mineProperty; }
+  /// Puts `material` in the block's first slot and the effect material on the effect.
+  void SetMaterial(const engine::MaterialPtr& material);
+  /// The effect is spraying.
+  bool IsUnderAttacking() const { return _isUnderAttacking; }
+  /// The group found at creation, or null.
+  MineController* Controller() const { return _myMineController.Get(); }
+
+ protected:
+  void MB_Awake() override;
+  void MB_Start() override;
+  void MB_Update() override;
+
+ private:
+  void ParticleState(bool isOpen);
+  void Broke(int laserID);
+  void CreateData();
+  void SignMine();
+  void ShowHealth();
+  void RestoreBrokeStatus();
+  const MineProperty& FullProperty() const;
+
+  glm::vec2 _minMaxCurve{0.8f, 1.0f};
+  MineProperty _mineProperty;
+  PoolManager* _poolManager = nullptr;
+  Game::Managers::DataManager* _dataManager = nullptr;
+  LaserManager* _laserManager = nullptr;
+  engine::Ref<MineController> _myMineController;
+  bool _isUnderAttacking = false;
+  float _currentParticleStateDuration = _particleStateDuration;
+  // Position in the level's list, looked up when the stored state is restored; -1 when absent.
+  int _mineIndex = -1;
+  bool _indexKnown = false;
+};
+
+}  // namespace Game::Scripts::Actors::Mine

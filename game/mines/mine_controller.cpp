@@ -1,0 +1,106 @@
+#include "game/mines/mine_controller.h"
+
+#include <algorithm>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "framework/custom_manager_events.h"
+#include "game/mines/mine_actor.h"
+#include "platform/console.h"
+#include "platform/world.h"
+#include "shell/level_manager.h"
+
+namespace Game::Scripts::Actors::Mine {
+
+using Game::GlobalVariables::CustomManagerEvents;
+using Vellmark::ManagerFramework::Sub;
+using Vellmark::Managers::LevelManager;
+
+void MineController::MB_Awake() { GetMines(); }
+
+void MineController::MB_Listen(bool status) {
+  LevelManager* levels = LevelManager::Instance();
+  if (!levels) return;
+  if (status) {
+    levels->Subscribe("InitLevel", Sub<&MineController::InitLevel>(this));
+  } else {
+    levels->Unsubscribe("InitLevel", Sub<&MineController::InitLevel>(this));
+  }
+}
+
+void MineController::GetMines() {
+  for (MineActor* mine : GetComponentsInChildren<MineActor>(true)) SignMineActor(*mine);
+}
+
+void MineController::SignMineActor(MineActor& mineActor) { _mines[mineActor.parentIndex].emplace_back(mineActor); }
+
+void MineController::InitLevel(const Arguments&) { StartRoutine(CountLayersNextFrame()); }
+
+engine::Routine MineController::CountLayersNextFrame() {
+  co_await engine::NextFrame{};
+  _totalIndex = static_cast<int>(_mines.size());
+  // Layers are numbered 0..n-1; a gap means a mine's parentIndex is wrong.
+  int expected = 0;
+  for (const auto& [layer, mines] : _mines) {
+    if (layer != expected) {
+      world().console().Error(fmt::format("MineController \"{}\": layer numbers have a gap: layer {} found where {} "
+                                          "was expected; layers are counted as {} all the same",
+                                          gameObject().Name(), layer, expected, _totalIndex));
+      break;
+    }
+    ++expected;
+  }
+}
+
+bool MineController::RemoveFromLayer(MineActor& mine) {
+  auto it = _mines.find(mine.parentIndex);
+  if (it == _mines.end()) return false;
+  auto& list = it->second;
+  auto found = std::find_if(list.begin(), list.end(), [&](const engine::Ref<MineActor>& m) { return m.Get() == &mine; });
+  // Only the call that takes the last mine out empties the layer; a repeat counts nothing.
+  if (found == list.end()) return false;
+  list.erase(found);
+  return list.empty();
+}
+
+void MineController::CollectedMine(const Arguments& arguments) {
+  auto* mine = arguments.Get<MineActor*>(0);
+  int laserID = arguments.Get<int>(1);
+  if (!mine || !RemoveFromLayer(*mine)) return;
+  ++_index;
+  // The last layer pushes nothing; nor does one emptied before the layers were counted.
+  if (_index >= _totalIndex) return;
+  Push(CustomManagerEvents::LayerCompleted,
+       {static_cast<float>(_index) / static_cast<float>(_totalIndex), laserID});
+}
+
+void MineController::RestoredMine(MineActor& mine) {
+  if (RemoveFromLayer(mine)) ++_index;
+}
+
+void MineController::SetMineMaterials() {
+  // Gathered afresh, as at creation, without touching the play lists.
+  std::map<int, std::vector<MineActor*>> layers;
+  for (MineActor* mine : GetComponentsInChildren<MineActor>(true)) layers[mine->parentIndex].push_back(mine);
+  for (const auto& [layer, mines] : layers) {
+    if (layer < 0 || static_cast<std::size_t>(layer) >= mineMaterials.size()) {
+      world().console().Error(fmt::format("MineController \"{}\": mineMaterials has no entry for layer {}",
+                                          gameObject().Name(), layer));
+      continue;
+    }
+    for (MineActor* mine : mines) mine->SetMaterial(mineMaterials[static_cast<std::size_t>(layer)]);
+  }
+}
+
+std::vector<MineActor*> MineController::LayerMines(int layer) const {
+  std::vector<MineActor*> out;
+  auto it = _mines.find(layer);
+  if (it == _mines.end()) return out;
+  for (const auto& mine : it->second) {
+    if (MineActor* m = mine.Get()) out.push_back(m);
+  }
+  return out;
+}
+
+}  // namespace Game::Scripts::Actors::Mine

@@ -1,0 +1,67 @@
+#pragma once
+// One group of mines in layers. Counts its layers one frame after "InitLevel" and, each time
+// a layer is emptied (but not the last), pushes "LayerCompleted" with how far it has come.
+
+#include <map>
+#include <vector>
+
+#include "framework/actor.h"
+#include "platform/ref.h"
+#include "platform/render/material.h"
+#include "platform/routine.h"
+
+namespace Vellmark::Managers {
+class LevelManager;
+}
+
+namespace Game::Scripts::Actors::Mine {
+
+class MineActor;
+
+/// A group; its mines sit two levels below it.
+class MineController : public Vellmark::ManagerFramework::Actor<Vellmark::Managers::LevelManager> {
+ public:
+  /// Material of each layer, by layer number.
+  std::vector<engine::MaterialPtr> mineMaterials;
+
+  template <class V>
+  void EditorFields(V& v) {
+    v("mineMaterials", mineMaterials);
+  }
+
+  /// A mine of this group broke: [MineActor*, laserID]. Removes it from its layer and
+  /// reports the layer when that emptied it.
+  void CollectedMine(const Vellmark::ManagerFramework::Arguments& arguments);
+  /// A mine restored as broken at start leaves its layer; a layer it empties counts as
+  /// emptied without an event, so the layers cleared afterwards keep their true ratios.
+  void RestoredMine(MineActor& mine);
+  /// Gives every mine of layer k the material `mineMaterials[k]`.
+  void SetMineMaterials();
+
+  /// Layers counted one frame after "InitLevel"; 0 before.
+  int TotalLayers() const { return _totalIndex; }
+  /// Layers emptied in this run.
+  int EmptiedLayers() const { return _index; }
+  /// The mines of `layer` not yet collected in this run.
+  std::vector<MineActor*> LayerMines(int layer) const;
+
+ protected:
+  void MB_Awake() override;
+  void MB_Listen(bool status) override;
+
+ private:
+  using Arguments = Vellmark::ManagerFramework::Arguments;
+  void InitLevel(const Arguments& arguments);
+  engine::Routine CountLayersNextFrame();
+  void GetMines();
+  void SignMineActor(MineActor& mineActor);
+  /// Takes `mine` out of its layer; true when that emptied the layer.
+  bool RemoveFromLayer(MineActor& mine);
+
+  // Lists stay in the map once empty: the layer count is the number of lists.
+  std::map<int, std::vector<engine::Ref<MineActor>>> _mines;
+  int _totalIndex = 0;
+  int _index = 0;
+};
+
+}  // namespace Game::Scripts::Actors::Mine

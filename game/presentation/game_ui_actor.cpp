@@ -1,0 +1,98 @@
+#include "game/presentation/game_ui_actor.h"
+
+#include <cmath>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "framework/custom_manager_events.h"
+#include "game/economy/data_manager.h"
+#include "game/lasers/laser_manager.h"
+#include "game/presentation/int_extensions.h"
+#include "platform/transform.h"
+#include "platform/tween.h"
+#include "platform/world.h"
+#include "shell/game_manager.h"
+
+namespace Game {
+
+using Game::GlobalVariables::CustomManagerEvents;
+using Game::Managers::DataManager;
+using Vellmark::ManagerFramework::Sub;
+
+namespace {
+
+// Truncates toward zero; values past the int range (or not a number) saturate instead of
+// converting out of range.
+int TruncateMoney(float money) {
+  if (!(money == money)) return 0;
+  if (money >= 2147483520.0f) return std::numeric_limits<int>::max();
+  if (money <= -2147483648.0f) return std::numeric_limits<int>::min();
+  return static_cast<int>(money);
+}
+
+}  // namespace
+
+void GameUiActor::MB_Listen(bool status) {
+  UiActor::MB_Listen(status);
+  DataManager* data = DataManager::Instance();
+  LaserManager* lasers = LaserManager::Instance();
+  if (status) {
+    if (data) data->Subscribe(CustomManagerEvents::ShowMoney, Sub<&GameUiActor::OnUiMoneyShow>(this));
+    if (lasers) {
+      lasers->Subscribe(CustomManagerEvents::LaunchInfoText, Sub<&GameUiActor::LaunchInfo>(this));
+      lasers->Subscribe(CustomManagerEvents::UpdateMineNumber, Sub<&GameUiActor::UpdateMineNumber>(this));
+    }
+  } else {
+    if (data) data->Unsubscribe(CustomManagerEvents::ShowMoney, Sub<&GameUiActor::OnUiMoneyShow>(this));
+    if (lasers) {
+      lasers->Unsubscribe(CustomManagerEvents::LaunchInfoText, Sub<&GameUiActor::LaunchInfo>(this));
+      lasers->Unsubscribe(CustomManagerEvents::UpdateMineNumber, Sub<&GameUiActor::UpdateMineNumber>(this));
+    }
+  }
+}
+
+void GameUiActor::InitLevel(const Arguments&) {
+  if (engine::Label* info = infoText.Get()) info->transform().SetLocalScale(glm::vec3(0.0f));
+}
+
+void GameUiActor::UpdateMineNumber(const Arguments& arguments) {
+  if (engine::Label* label = mineNumberText.Get()) label->text = fmt::format("MINE {}", arguments.Get<int>(0));
+}
+
+void GameUiActor::LaunchInfo(const Arguments& arguments) {
+  LaunchInfoText(arguments.Get<std::string_view>(0), arguments.Get<bool>(1));
+}
+
+void GameUiActor::LaunchInfoText(std::string_view text, bool isPositive) {
+  engine::Label* info = infoText.Get();
+  if (info == nullptr) return;
+  info->text = std::string(text);
+  info->color = isPositive ? positiveColor : negativeColor;
+  engine::Ref<engine::Label> ref(info);
+  // Earlier toasts keep their tweens; each toast plays its own pair.
+  world()
+      .tweens()
+      .ScaleTo(info->transform(), glm::vec3(1.0f), 0.3f)
+      .SetEase(engine::Ease::OutBack)
+      .OnComplete([this, ref] {
+        if (engine::Label* label = ref.Get()) {
+          world().tweens().ScaleTo(label->transform(), glm::vec3(0.0f), 0.3f).SetEase(engine::Ease::InBack).SetDelay(0.5f);
+        }
+      });
+}
+
+void GameUiActor::OnUiMoneyShow(const Arguments& arguments) {
+  if (engine::Label* label = txt_money.Get()) {
+    label->text = "<sprite=2> " + IntExtensions::CustomWithSuffix(TruncateMoney(arguments.Get<float>(0)));
+  }
+}
+
+void GameUiActor::CustomPlay() {
+  Push("BtnClick_Play");
+  world().tweens().DelayedCall(0.5f, [] {
+    if (LaserManager* lasers = LaserManager::Instance(); lasers && lasers->isUpgraded) lasers->isUpgraded = false;
+  }).SetLink(gameObject());
+}
+
+}  // namespace Game

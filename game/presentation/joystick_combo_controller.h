@@ -1,0 +1,86 @@
+#pragma once
+// Combos from swings of the joystick: the ring's points are reached one after another,
+// neighbour to neighbour; a full ring is one combo, and a pause of half a second drops the
+// count. Every shot's damage grows with the count.
+
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "framework/actor.h"
+#include "shell/level_manager.h"
+#include "platform/ref.h"
+
+namespace Game {
+
+class Joystick;
+
+/// One point of the ring.
+struct JoystickComboNode {
+  /// The point's position in the joystick's direction plane.
+  glm::vec2 targetDirection{0.0f};
+  /// The point's place in the ring, 0 … n − 1.
+  int index = 0;
+  /// Reached in the current pass.
+  bool active = false;
+
+  template <class V>
+  void EditorFields(V& v) {
+    v("targetDirection", targetDirection);
+    v("index", index);
+  }
+};
+
+/// Watches the joystick's direction every frame and counts combos.
+class JoystickComboController : public Vellmark::ManagerFramework::Actor<Vellmark::Managers::LevelManager> {
+ public:
+  // Properties
+  std::vector<JoystickComboNode> nodes;
+  // Components
+  engine::Ref<Joystick> joystick;
+
+  template <class V>
+  void EditorFields(V& v) {
+    v("nodes", nodes);
+    v("joystick", joystick);
+  }
+
+  /// A point is reached when the direction lies at least this far from its target.
+  static constexpr float distanceThreshold = 2.4f;
+  /// Seconds without a reached point after which the count drops to 0.
+  static constexpr float resetDuration = 0.5f;
+  /// Radius of the shipped ring. With a stick of length at most 1, a point at radius r is
+  /// reached only while the stick points within acos((r² + 1 − 2.4²) / 2r) of the opposite
+  /// side: r ≥ 1.4 makes every point reachable, r < 2.4 keeps a resting stick from reaching
+  /// any. At 1.6 each point's arc is ±46.6°, so four points 90° apart overlap slightly and
+  /// one full circle of the stick walks the whole ring.
+  static constexpr float kShippedRingRadius = 1.6f;
+  /// The shipped ring: four points on a circle of `kShippedRingRadius`, up, right, down and
+  /// left, indexed 0 to 3 in that order, listed in index order.
+  static std::vector<JoystickComboNode> ShippedRing();
+
+  /// Combos completed since the count was last dropped.
+  int ComboCount() const { return _comboCount; }
+  void SetComboCount(int value) { _comboCount = value; }
+  int targetIndexRight() const { return _targetIndexRight; }
+  int targetIndexLeft() const { return _targetIndexLeft; }
+
+  /// Clears every point and both neighbours; the count and the pause timer stay.
+  void ResetAllNode();
+
+ protected:
+  using Arguments = Vellmark::ManagerFramework::Arguments;
+  void MB_Listen(bool status) override;
+  void MB_Update() override;
+
+ private:
+  void InitLevel(const Arguments&);
+  int Wrap(int value) const;
+
+  int _comboCount = 0;
+  int _targetIndexRight = -1;
+  int _targetIndexLeft = -1;
+  float _currentResetDuration = 0.0f;
+};
+
+}  // namespace Game

@@ -1,0 +1,64 @@
+#pragma once
+// A body the physics step moves: velocity, gravity, drag and impulses.
+
+#include <glm/vec3.hpp>
+
+#include "platform/component.h"
+
+namespace engine {
+
+class PhysicsWorld;
+
+/// How `Rigidbody::AddForce` applies its vector.
+enum class ForceMode {
+  /// A force in newtons, applied over the next fixed step.
+  Force,
+  /// A change of momentum, applied at once (divided by the mass).
+  Impulse,
+  /// A change of velocity, applied at once whatever the mass.
+  VelocityChange,
+};
+
+/// Moves its object each fixed step from its velocity; the colliders on the same object move
+/// with it and are swept along the path, so a fast one cannot skip past a thin block. There is
+/// no collision response: bodies pass through each other and only trigger contacts are reported.
+class Rigidbody : public Component {
+ public:
+  static constexpr ExecutionOrder kExecutionOrder{-1000};
+
+  /// Kilograms; impulses are divided by it. Kept above zero.
+  float mass = 1.0f;
+  /// Metres per second, world space.
+  glm::vec3 velocity{0.0f};
+  bool useGravity = true;
+  /// Linear damping per second: each step scales the velocity by (1 - drag * dt), at least 0.
+  float drag = 0.0f;
+  /// Not moved by the step; the game moves it through its transform.
+  bool isKinematic = false;
+
+  /// Applies `force` as `mode` says; ignored on a kinematic body.
+  void AddForce(glm::vec3 force, ForceMode mode = ForceMode::Force);
+  /// Applies `force` along this object's own axes.
+  void AddRelativeForce(glm::vec3 force, ForceMode mode = ForceMode::Force);
+
+  template <class V>
+  void EditorFields(V& v) {
+    v("mass", mass);
+    v("drag", drag);
+    v("useGravity", useGravity);
+    v("isKinematic", isKinematic);
+  }
+
+  /// The force to apply in the next step, cleared by it.
+  glm::vec3 _PendingForce() const { return _force; }
+  void _ClearForce() { _force = glm::vec3(0.0f); }
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  glm::vec3 _force{0.0f};
+};
+
+}  // namespace engine

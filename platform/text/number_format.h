@@ -1,0 +1,38 @@
+#pragma once
+// Number texts for the HUD: short numbers with thousand suffixes in the device's culture,
+// and money written as currency in a fixed culture.
+//
+//   engine::CustomWithSuffix(1500)                      // "1.50 M" (decimal point culture)
+//   "+" + engine::FormatCurrency(1234.5f, engine::NumberCulture::EnUs())   // "+$1,234.50"
+
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+/// The separators and currency sign a number text is written with.
+struct NumberCulture {
+  char decimalSeparator = '.';
+  /// Thousands separator of currency texts; 0 writes none.
+  char groupSeparator = ',';
+  std::string_view currencySymbol = "$";
+
+  /// The fixed money culture: point decimals, comma thousands, a leading dollar sign.
+  static NumberCulture EnUs() { return {}; }
+  /// The device's culture: the decimal separator of the process locale (LC_NUMERIC), read on
+  /// each call so a locale set at start-up is seen.
+  static NumberCulture Current();
+};
+
+/// Mine health: below 1000 the integer as is ("999", "-20"); from 1000 on the value scaled to
+/// K, M or B with two decimals and a space before the suffix ("1.00 K", "1000.00 K").
+std::string WithSuffix(int value, const NumberCulture& culture = NumberCulture::Current());
+/// Money, shown a thousand times larger: below 1000 the integer and "K" ("0K", "999K"); from
+/// 1000 on scaled to M, B or T with two decimals and a space ("1.00 M", "1.23 B").
+std::string CustomWithSuffix(int value, const NumberCulture& culture = NumberCulture::Current());
+/// `value` as currency with thousands groups and two decimals ("$1,234.50", "-$3.00").
+std::string FormatCurrency(double value, const NumberCulture& culture = NumberCulture::EnUs());
+/// The earned-money text of a floating indicator: "+" and the currency text ("+$1,234.50").
+std::string FormatEarnedMoney(double value);
+
+}  // namespace engine

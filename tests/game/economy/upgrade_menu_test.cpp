@@ -1,0 +1,140 @@
+#include "game/economy/upgrade_menu_actor.h"
+
+#include <gtest/gtest.h>
+
+#include "game/economy/unlock_menu_actor.h"
+#include "game/economy/upgrade_menu_controller.h"
+#include "platform/text/number_format.h"
+#include "platform/ui/image.h"
+#include "platform/ui/label.h"
+#include "tests/game/lasers/turret_scene.h"
+
+namespace {
+
+using Game::UpgradeTypes;
+
+class UpgradeMenuTest : public qbtest::TurretScene {
+ protected:
+  Game::UpgradeMenuActor& AddButton(const char* name, UpgradeTypes kind) {
+    engine::GameObject& object = world->CreateObject(name);
+    auto& button = object.AddComponent<Game::UpgradeMenuActor>();
+    button.upgradeType = kind;
+    button.img_menu = object.AddComponent<engine::Image>();
+    button.enoughMoneySprite = "enough";
+    button.notEnoughMoneySprite = "short";
+    button.txt_price = world->CreateObject("txt_price", &object.transform()).AddComponent<engine::Label>();
+    button.txt_level = world->CreateObject("txt_level", &object.transform()).AddComponent<engine::Label>();
+    button.holder = world->CreateObject("holder", &object.transform());
+    Frames(1);
+    return button;
+  }
+  void SetMoney(float money) {
+    Data().DecrementMoney(Data().Money());
+    Data().IncrementMoney(money);
+  }
+};
+
+TEST_F(UpgradeMenuTest, IncomeAtLevelOneIsTooDearAt59Point5AndBoughtAt60) {
+  Open();
+  auto& button = AddButton("btn_Upgrade_Income", UpgradeTypes::Income);
+  Record(0).Income_UpgradeLevel = 1;
+  SetMoney(59.5f);
+  button.UpdateMenuPrice();
+  EXPECT_EQ(button.txt_level->text, "LVL 2");
+  EXPECT_EQ(button.txt_price->text, "<sprite=2> " + engine::CustomWithSuffix(60));
+  EXPECT_EQ(button.img_menu->sprite, "short");
+  button.Btn_BuyClick();
+  EXPECT_EQ(Record(0).Income_UpgradeLevel, 1);
+  EXPECT_EQ(Data().Money(), 59.5f);
+
+  SetMoney(60.0f);
+  button.Btn_BuyClick();
+  EXPECT_EQ(Data().Money(), 0.0f);
+  button.UpdateMenuPrice();
+  EXPECT_EQ(button.txt_level->text, "LVL 3");
+  EXPECT_EQ(button.txt_price->text, "<sprite=2> " + engine::CustomWithSuffix(90));
+  EXPECT_NE(Stored(kUpgradesKey).find("\"Income_UpgradeLevel\":2"), std::string::npos);
+}
+
+TEST_F(UpgradeMenuTest, RadiusRisesForTheSelectedTurretUpToMax) {
+  Open();
+  Data().UnlockLaser(1);
+  Lasers().IncrementCurrentLaser();
+  auto& button = AddButton("btn_Upgrade_AttackCapacity", UpgradeTypes::AttackCapacity);
+  Record(1).Radius_UpgradeLevel = 8;
+  SetMoney(10000.0f);
+  button.Btn_BuyClick();
+  EXPECT_EQ(Record(1).Radius_UpgradeLevel, 9);
+  EXPECT_EQ(Record(0).Radius_UpgradeLevel, 0);
+  EXPECT_EQ(Data().Money(), 2710.0f);
+  button.UpdateMenuPrice();
+  EXPECT_EQ(button.txt_price->text, "MAX");
+  EXPECT_EQ(button.img_menu->sprite, "enough");
+  button.Btn_BuyClick();
+  EXPECT_EQ(Record(1).Radius_UpgradeLevel, 9);
+  EXPECT_EQ(Data().Money(), 2710.0f);
+}
+
+TEST_F(UpgradeMenuTest, PowerIsPricedForTheSelectedTurretAndReachesBoth) {
+  Open();
+  Data().UnlockLaser(1);
+  Lasers().IncrementCurrentLaser();
+  Record(1).Power_UpgradeLevel = 1;
+  auto& button = AddButton("btn_Upgrade_Power", UpgradeTypes::Power);
+  SetMoney(60.0f);
+  button.Btn_BuyClick();
+  EXPECT_EQ(Data().Money(), 0.0f);
+  EXPECT_EQ(Record(0).Power_UpgradeLevel, 1);
+  EXPECT_EQ(Record(1).Power_UpgradeLevel, 2);
+  EXPECT_TRUE(Lasers().isUpgraded);
+}
+
+TEST_F(UpgradeMenuTest, TheUnlockButtonBuysTheSelectedTurretAtItsOwnPrice) {
+  Open();
+  engine::GameObject& object = world->CreateObject("btn_Unlock");
+  auto& unlock = object.AddComponent<Game::Actors::UnlockMenuActor>();
+  unlock.image = object.AddComponent<engine::Image>();
+  unlock.enoughMoneySprite = "enough";
+  unlock.notEnoughMoneySprite = "short";
+  unlock.costText = object.AddComponent<engine::Label>();
+  Frames(1);
+  EXPECT_EQ(unlock.UnlockCost(), 0);
+  Play();
+  Frames(10);
+  EXPECT_EQ(unlock.image->sprite, "enough");
+
+  Lasers().IncrementCurrentLaser();
+  EXPECT_EQ(unlock.costText->text, "$500");
+  SetMoney(499.0f);
+  engine::ConsoleCapture console(world->console());
+  unlock.Unlock();
+  EXPECT_TRUE(console.Contains(engine::LogType::Message, "Not enough money"));
+  EXPECT_FALSE(Unit(1).IsUnlocked());
+  SetMoney(500.0f);
+  unlock.Unlock();
+  EXPECT_EQ(Data().Money(), 0.0f);
+  EXPECT_TRUE(Unit(1).IsUnlocked());
+}
+
+// A turret unlocked elsewhere announces itself; the menu still follows the selected one.
+TEST_F(UpgradeMenuTest, ThePanelFollowsTheSelectedTurretsUnlockState) {
+  Open();
+  engine::GameObject& object = world->CreateObject("UpgradeMenu");
+  auto& controller = object.AddComponent<Game::UpgradeMenuController>();
+  engine::GameObject& menu = world->CreateObject("menu", &object.transform());
+  controller.menu = menu;
+  Frames(1);
+  EXPECT_FALSE(menu.ActiveSelf());
+  Play();
+  EXPECT_TRUE(menu.ActiveSelf());
+  Lasers().IncrementCurrentLaser();
+  EXPECT_FALSE(menu.ActiveSelf());
+  SetMoney(1000.0f);
+  Unit(2).UnlockLaser();
+  Frames(30);
+  EXPECT_FALSE(menu.ActiveSelf());
+  Lasers().IncrementCurrentLaser();
+  EXPECT_TRUE(menu.ActiveSelf());
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+#include "game/mines/mine_actor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "platform/text/number_format.h"
+#include "tests/game/mines/mine_fixture.h"
+
+namespace {
+
+using qbtest::MineField;
+using qbtest::MineKind;
+
+class MineActorTest : public ::testing::Test {
+ protected:
+  qbtest::TempDir temp{"qb_mine_actor"};
+  MineField field{temp.path()};
+};
+
+TEST_F(MineActorTest, HitsPayAndBreakByTheTable) {
+  struct Case {
+    float health, damage;
+    float remaining;
+    const char* label;
+    float scale;  // of the model once its tween has run
+    float paid;
+    bool broken;
+  };
+  // Kind: health 100, earn 10, ideal damage 50, income factor 2 for the selected turret.
+  const Case cases[] = {
+      {100, 25, 75, "75", 0.75f, 5.0f, false},
+      {100, 80, 20, "20", 0.3f, 16.0f, false},  // ratio 0.2 is held at 0.3
+      {100, 1, 99, "99", 0.99f, 0.2f, false},
+      {10, 25, -15, "-15", 1.0f, 0.0f, true},   // the breaking hit shows the negative rest, pays 0
+      {100, 200, -100, "-100", 1.0f, 0.0f, true},
+  };
+  for (const Case& c : cases) {
+    auto kind = MineKind(100, 10, 50);
+    field.Launch({0, 0}, kind, {2.0f});
+    auto& mine = *field.mines[0];
+    const_cast<Game::MineProperty&>(mine.GetMineProperty()).health = c.health;
+    EXPECT_EQ(mine.TakeDamage(c.damage, 0), c.broken) << c.damage;
+    field.Frames(20);
+    EXPECT_FLOAT_EQ(mine.GetMineProperty().health, c.remaining);
+    EXPECT_EQ(mine.countText->text, c.label);
+    EXPECT_NEAR(mine.model->transform().LocalScale().x, c.scale, 1e-4) << c.health << " " << c.damage;
+    ASSERT_EQ(field.recorder->earned.size(), 1u);
+    EXPECT_NEAR(field.recorder->earned[0].amount, c.paid, 1e-5);
+    EXPECT_EQ(mine._isBroke, c.broken);
+    EXPECT_EQ(field.Hidden(mine), c.broken);
+  }
+}
+
+TEST_F(MineActorTest, ABrokenMinePaysAndPushesNothing) {
+  field.Launch({0, 0}, MineKind(100, 10, 50));
+  auto& mine = *field.mines[0];
+  EXPECT_TRUE(mine.TakeDamage(150, 0));
+  EXPECT_TRUE(mine.TakeDamage(10, 0));
+  EXPECT_EQ(field.recorder->earned.size(), 1u);
+  EXPECT_FLOAT_EQ(mine.GetMineProperty().health, -50);
+}
+
+TEST_F(MineActorTest, PayOutUsesTheSelectedTurretsIncomeAndTheFiringTurretsID) {
+  // No turret selected yet reads as turret 0, whose factor is 2; turret 1's is 5.
+  field.Launch({0}, MineKind(100, 10, 50), {2.0f, 5.0f});
+  field.mines[0]->TakeDamage(25, 1);
+  ASSERT_EQ(field.recorder->earned.size(), 1u);
+  EXPECT_FLOAT_EQ(field.recorder->earned[0].amount, 5.0f);
+  EXPECT_EQ(field.recorder->earned[0].laserID, 1);
+}
+
+TEST_F(MineActorTest, ExtremeValuesNeitherOverflowNorPayANonFiniteAmount) {
+  // A pay-out past the float range pays 0 with an error line.
+  field.Launch({0}, MineKind(100, 3e38f, 50), {10.0f});
+  auto& mine = *field.mines[0];
+  EXPECT_FALSE(mine.TakeDamage(50, 0));
+  ASSERT_EQ(field.recorder->earned.size(), 1u);
+  EXPECT_EQ(field.recorder->earned[0].amount, 0.0f);
+  EXPECT_TRUE(field.console->Contains(engine::LogType::Error, "not finite"));
+
+  // A health past the int range shows the largest int, not an undefined conversion.
+  field.Launch({0}, MineKind(1e12f, 10, 50));
+  EXPECT_EQ(field.mines[0]->countText->text, engine::WithSuffix(std::numeric_limits<int>::max()));
+  field.mines[0]->TakeDamage(std::numeric_limits<float>::infinity(), 0);
+  EXPECT_TRUE(field.mines[0]->_isBroke);
+  EXPECT_EQ(field.mines[0]->countText->text, engine::WithSuffix(std::numeric_limits<int>::min()));
+}
+
+TEST_F(MineActorTest, TheEffectSpraysUntilAFifthOfASecondAfterTheLastHit) {
+  field.Launch({0}, MineKind(1000, 10, 50));
+  auto& mine = *field.mines[0];
+  for (int i = 0; i < 5; ++i) {
+    mine.TakeDamage(1, 0);
+    EXPECT_TRUE(mine.IsUnderAttacking());
+    field.Frames(1, 0.1f);
+    EXPECT_TRUE(mine.IsUnderAttacking()) << i;
+  }
+  field.Frames(1, 0.05f);
+  EXPECT_TRUE(mine.IsUnderAttacking());
+  field.Frames(1, 0.06f);
+  EXPECT_FALSE(mine.IsUnderAttacking());
+}
+
+}  // namespace

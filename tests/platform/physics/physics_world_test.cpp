@@ -1,0 +1,294 @@
+#include "platform/physics/physics_world.h"
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/trigger_listener.h"
+#include "platform/world.h"
+#include "tests/support/expect_near.h"
+
+namespace engine {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using Log = std::vector<std::string>;
+
+// Logs "object.Enter(other)" / "object.Exit(other)"; can run an action on enter.
+class Recorder : public Component, public TriggerListener {
+ public:
+  Log* log = nullptr;
+  std::function<void(Collider&)> onEnter;
+  void OnTriggerEnter(Collider& other) override {
+    log->push_back(gameObject().Name() + ".Enter(" + other.gameObject().Name() + ")");
+    if (onEnter) onEnter(other);
+  }
+  void OnTriggerExit(Collider& other) override {
+    log->push_back(gameObject().Name() + ".Exit(" + other.gameObject().Name() + ")");
+  }
+};
+
+struct Scene {
+  World world;
+  Log log;
+  PhysicsWorld& physics = world.Service<PhysicsWorld>();
+
+  BoxCollider& Block(const std::string& name, glm::vec3 position, glm::vec3 size = glm::vec3(1.0f)) {
+    GameObject& go = world.CreateObject(name);
+    go.transform().SetPosition(position);
+    go.AddComponent<Recorder>().log = &log;
+    auto& box = go.AddComponent<BoxCollider>();
+    box.size = size;
+    return box;
+  }
+  // A trigger sphere with a gravity-free body, like a turret's shot.
+  Rigidbody& Shot(const std::string& name, glm::vec3 position, float radius = 0.1f) {
+    GameObject& go = world.CreateObject(name);
+    go.transform().SetPosition(position);
+    go.AddComponent<Recorder>().log = &log;
+    auto& body = go.AddComponent<Rigidbody>();
+    body.useGravity = false;
+    auto& sphere = go.AddComponent<SphereCollider>();
+    sphere.radius = radius;
+    sphere.isTrigger = true;
+    return body;
+  }
+};
+
+TEST(PhysicsWorldTest, ImpulseAlongForwardFliesIntoABlockAndBothSidesHearEnterThenExit) {
+  Scene s;
+  s.Block("block", {0, 0, 5});
+  Rigidbody& shot = s.Shot("shot", {0, 0, 0});
+  shot.mass = 2.0f;
+  shot.transform().LookAt({0, 0, 1});
+  shot.AddForce(shot.transform().Forward() * 11.25f, ForceMode::Impulse);
+  qbtest::ExpectNear(shot.velocity, {0, 0, 5.625f});
+
+  s.world.Step(0.0f);
+  for (int i = 0; i < 40 && s.log.empty(); ++i) s.world.Step(s.world.time().fixedDeltaTime);
+  EXPECT_THAT(s.log, ElementsAre("shot.Enter(block)", "block.Enter(shot)"));
+  EXPECT_EQ(s.physics.ContactCount(), 1u);
+  // Entered once its front reached the face at z = 4.5.
+  EXPECT_NEAR(shot.transform().Position().z, 4.4f, 0.12f);
+
+  s.log.clear();
+  for (int i = 0; i < 60; ++i) s.physics.Simulate(0.02f);
+  EXPECT_THAT(s.log, ElementsAre("shot.Exit(block)", "block.Exit(shot)"));
+  EXPECT_EQ(s.physics.ContactCount(), 0u);
+}
+
+TEST(PhysicsWorldTest, GravityForcesAndDragMoveTheBody) {
+  Scene s;
+  Rigidbody& body = s.Shot("body", {0, 10, 0});
+  body.useGravity = true;
+  s.physics.Simulate(0.5f);
+  qbtest::ExpectNear(body.velocity, {0, -4.905f, 0});
+  qbtest::ExpectNear(body.transform().Position(), {0, 10 - 2.4525f, 0});
+
+  body.useGravity = false;
+  body.velocity = {};
+  body.AddForce({4, 0, 0});  // a force lasts one step
+  body.drag = 1.0f;
+  s.physics.Simulate(0.5f);
+  qbtest::ExpectNear(body.velocity, {1, 0, 0});
+  s.physics.Simulate(0.5f);
+  qbtest::ExpectNear(body.velocity, {0.5f, 0, 0});
+
+  body.isKinematic = true;
+  body.AddForce({0, 0, 100}, ForceMode::VelocityChange);
+  const glm::vec3 before = body.transform().Position();
+  s.physics.Simulate(0.5f);
+  qbtest::ExpectNear(body.transform().Position(), before);
+}
+
+struct SweepCase {
+  const char* name;
+  float fixedStep;
+  float speed;
+  glm::vec3 blockSize;
+  glm::vec3 lateral;  // offset of the path from the block's centre
+  bool hits;
+};
+
+TEST(PhysicsWorldTest, FastShotsNeverSkipBlocksBetweenSteps) {
+  const SweepCase cases[] = {
+      {"thin wall, coarse step", 0.1f, 300.0f, {2, 2, 0.05f}, {0, 0, 0}, true},
+      {"thin wall, normal step", 0.02f, 300.0f, {2, 2, 0.05f}, {0, 0, 0}, true},
+      {"small block, coarse step", 0.1f, 120.0f, {0.2f, 0.2f, 0.2f}, {0, 0, 0}, true},
+      {"grazes an edge", 0.1f, 120.0f, {1, 1, 1}, {0.58f, 0, 0}, true},
+      {"passes a corner just clear", 0.1f, 120.0f, {1, 1, 1}, {0.58f, 0.58f, 0}, false},
+      {"passes beside", 0.1f, 120.0f, {1, 1, 1}, {0.7f, 0, 0}, false},
+  };
+  for (const SweepCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene s;
+    s.world.time().fixedDeltaTime = c.fixedStep;
+    s.Block("block", glm::vec3(0, 0, 6) + c.lateral * -1.0f, c.blockSize);
+    Rigidbody& shot = s.Shot("shot", {0, 0, 0});
+    shot.velocity = {0, 0, c.speed};
+    for (int i = 0; i < 10; ++i) s.physics.Simulate(c.fixedStep);
+    EXPECT_GT(shot.transform().Position().z, 20.0f);
+    if (c.hits) {
+      EXPECT_THAT(s.log, ElementsAre("shot.Enter(block)", "block.Enter(shot)", "shot.Exit(block)", "block.Exit(shot)"));
+    } else {
+      EXPECT_THAT(s.log, IsEmpty());
+    }
+  }
+}
+
+TEST(PhysicsWorldTest, ContactsNeedATriggerAndABody) {
+  Scene s;
+  s.Block("a", {0, 0, 0});
+  s.Block("b", {0.5f, 0, 0}).isTrigger = true;  // static trigger on static box: nothing
+  Rigidbody& solid = s.Shot("solid", {0, 3, 0});
+  solid.GetComponent<SphereCollider>()->isTrigger = false;
+  solid.transform().SetPosition({0, 0.4f, 0});  // overlaps "a" (solid) and "b" (trigger)
+  s.Shot("t1", {5, 0, 0});
+  s.Shot("t2", {5.1f, 0, 0});  // trigger against trigger
+  s.physics.Simulate(0.02f);
+  EXPECT_THAT(s.log, ElementsAre("solid.Enter(b)", "b.Enter(solid)", "t1.Enter(t2)", "t2.Enter(t1)"));
+}
+
+TEST(PhysicsWorldTest, DisablingOrHidingTakesAColliderOutAtOnce) {
+  Scene s;
+  BoxCollider& block = s.Block("block", {0, 0, 0});
+  Rigidbody& shot = s.Shot("shot", {0, 0, 0});
+  s.physics.Simulate(0.02f);
+  ASSERT_THAT(s.log, ElementsAre("shot.Enter(block)", "block.Enter(shot)"));
+  s.log.clear();
+
+  // The hidden side hears nothing; the other side hears the exit after the next step.
+  block.gameObject().SetActive(false);
+  EXPECT_EQ(s.physics.ContactCount(), 0u);
+  EXPECT_FALSE(s.physics.Raycast({{0, 5, 0}, {0, -1, 0}}, 10.0f, LayerMask::All(), /*hitTriggers=*/false));
+  s.physics.Simulate(0.02f);
+  EXPECT_THAT(s.log, ElementsAre("shot.Exit(block)"));
+  s.log.clear();
+  for (int i = 0; i < 3; ++i) s.physics.Simulate(0.02f);
+  EXPECT_THAT(s.log, IsEmpty());
+
+  block.gameObject().SetActive(true);
+  s.physics.Simulate(0.02f);
+  EXPECT_THAT(s.log, ElementsAre("shot.Enter(block)", "block.Enter(shot)"));
+  s.log.clear();
+
+  // A shot put back in its pool: collider off, teleported, on again: leaves and re-enters cleanly.
+  auto& sphere = *shot.GetComponent<SphereCollider>();
+  sphere.SetEnabled(false);
+  shot.transform().SetPosition({0, 50, 0});
+  sphere.SetEnabled(true);
+  s.physics.Simulate(0.02f);
+  EXPECT_THAT(s.log, ElementsAre("block.Exit(shot)"));
+  s.log.clear();
+  shot.transform().SetPosition({0, 0, 0});
+  s.physics.Simulate(0.02f);
+  EXPECT_THAT(s.log, ElementsAre("shot.Enter(block)", "block.Enter(shot)"));
+
+  // Destroyed: released without a word to a side that is itself gone.
+  s.log.clear();
+  s.world.Destroy(shot.gameObject());
+  s.physics.Simulate(0.02f);
+  EXPECT_EQ(s.physics.ActiveColliderCount(), 1u);
+}
+
+TEST(PhysicsWorldTest, AShotThatGoesBackToItsPoolOnItsFirstHitHearsNoSecondEnterInTheSameStep) {
+  Scene s;
+  s.Block("left", {-0.3f, 0, 0});
+  s.Block("right", {0.3f, 0, 0});
+  Rigidbody& shot = s.Shot("shot", {0, 0, -3});
+  shot.velocity = {0, 0, 150};
+  auto& recorder = *shot.GetComponent<Recorder>();
+  recorder.onEnter = [&](Collider&) { shot.GetComponent<SphereCollider>()->SetEnabled(false); };
+  s.physics.Simulate(0.02f);
+  // Both blocks were touched in the step; the shot hears first and goes away, so neither block
+  // hears of it, now or later.
+  EXPECT_THAT(s.log, ElementsAre("shot.Enter(left)"));
+  s.log.clear();
+  s.physics.Simulate(0.02f);
+  EXPECT_THAT(s.log, IsEmpty());
+}
+
+TEST(PhysicsWorldTest, AThrowingListenerLeavesTheWorldUsable) {
+  Scene s;
+  s.Block("block", {0, 0, 0});
+  Rigidbody& shot = s.Shot("shot", {0, 0, 0});
+  shot.GetComponent<Recorder>()->onEnter = [](Collider&) { throw std::runtime_error("listener failed"); };
+  EXPECT_THROW(s.physics.Simulate(0.02f), std::runtime_error);
+  EXPECT_FALSE(s.physics.IsLocked());
+
+  // The world takes changes and steps again; the block, whose enter was dropped, hears no lone exit.
+  shot.GetComponent<Recorder>()->onEnter = nullptr;
+  s.log.clear();
+  s.Block("second", {0, 0, 0.2f});
+  s.physics.Simulate(0.02f);
+  EXPECT_THAT(s.log, ElementsAre("shot.Enter(second)", "second.Enter(shot)"));
+  s.log.clear();
+  shot.transform().SetPosition({0, 40, 0});
+  s.physics.Simulate(0.02f);
+  EXPECT_THAT(s.log, ElementsAre("shot.Exit(block)", "shot.Exit(second)", "second.Exit(shot)"));
+}
+
+TEST(PhysicsWorldTest, RaycastThroughAScreenPointHonoursLayersDistanceAndTriggers) {
+  Scene s;
+  GameObject& eye = s.world.CreateObject("camera");
+  auto& camera = eye.AddComponent<Camera>();
+  eye.transform().SetPosition({0, 0, -10});  // looks along +z
+
+  BoxCollider& near = s.Block("near", {0, 0, 0});
+  near.gameObject().SetLayer(3);
+  near.isTrigger = true;
+  BoxCollider& far = s.Block("far", {0, 0, 10}, {4, 4, 1});
+  far.gameObject().SetLayer(5);
+  const glm::vec2 centre{270, 480};
+
+  auto hit = s.physics.RaycastFromScreen(camera, centre, 100.0f);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider, &near);
+  EXPECT_NEAR(hit->distance, 9.5f - camera.nearClipPlane, 0.02f);
+  EXPECT_NEAR(hit->point.z, -0.5f, 0.02f);
+  qbtest::ExpectNear(hit->normal, {0, 0, -1}, 0.01f);
+
+  struct Query {
+    LayerMask mask;
+    float maxDistance;
+    bool hitTriggers;
+    const char* expected;  // null: no hit
+  };
+  const Query queries[] = {
+      {LayerMask::Only(5), 100.0f, true, "far"},
+      {LayerMask::All(), 100.0f, false, "far"},
+      {LayerMask::Only(3), 5.0f, true, nullptr},
+      {LayerMask::Only(5), 19.0f, true, nullptr},
+      {LayerMask{0}, 100.0f, true, nullptr},
+  };
+  for (const Query& q : queries) {
+    auto found = s.physics.RaycastFromScreen(camera, centre, q.maxDistance, q.mask, q.hitTriggers);
+    if (q.expected) {
+      ASSERT_TRUE(found) << q.expected;
+      EXPECT_EQ(found->collider->gameObject().Name(), q.expected);
+    } else {
+      EXPECT_FALSE(found) << found->collider->gameObject().Name();
+    }
+  }
+
+  // A pixel off to the side misses the small block but meets the wide one.
+  const glm::vec3 aside = camera.WorldToScreenPoint({1.5f, 0, 9.5f}, s.world.screenSize());
+  auto side = s.physics.RaycastFromScreen(camera, {aside.x, aside.y}, 100.0f);
+  ASSERT_TRUE(side);
+  EXPECT_EQ(side->collider, &far);
+
+  // A static collider moved after it was placed is found where it is once it is synced.
+  near.transform().SetPosition({0, 30, 0});
+  near.SyncTransform();
+  hit = s.physics.RaycastFromScreen(camera, centre, 100.0f, LayerMask::Only(3));
+  EXPECT_FALSE(hit);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,66 @@
+#include "platform/text/number_format.h"
+
+#include <clocale>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace engine {
+namespace {
+
+struct Case {
+  int value;
+  const char* text;
+};
+
+TEST(NumberFormat, WithSuffixTiers) {
+  const NumberCulture point = NumberCulture::EnUs();
+  const Case cases[] = {
+      {999, "999"},          {1000, "1.00 K"},         {1500, "1.50 K"},   {999999, "1000.00 K"},
+      {1000000, "1.00 M"},   {2500000, "2.50 M"},      {-20, "-20"},       {-5000, "-5000"},
+      {0, "0"},              {1000000000, "1.00 B"},   {2147483647, "2.15 B"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WithSuffix(c.value, point), c.text) << c.value;
+}
+
+TEST(NumberFormat, CustomWithSuffixTiers) {
+  const NumberCulture point = NumberCulture::EnUs();
+  const Case cases[] = {
+      {0, "0K"},         {999, "999K"},         {1000, "1.00 M"},       {1500, "1.50 M"},
+      {999999, "1000.00 M"}, {1234567, "1.23 B"}, {1000000000, "1.00 T"}, {-20, "-20K"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CustomWithSuffix(c.value, point), c.text) << c.value;
+}
+
+TEST(NumberFormat, DecimalCommaCultureChangesOnlyTheScaledTiers) {
+  NumberCulture comma;
+  comma.decimalSeparator = ',';
+  comma.groupSeparator = '.';
+  EXPECT_EQ(CustomWithSuffix(1500, comma), "1,50 M");
+  EXPECT_EQ(WithSuffix(1000000, comma), "1,00 M");
+  EXPECT_EQ(CustomWithSuffix(999, comma), "999K");
+  // Money texts keep their own fixed culture whatever the device uses.
+  EXPECT_EQ(FormatEarnedMoney(1234.5), "+$1,234.50");
+}
+
+TEST(NumberFormat, CurrentCultureFollowsTheProcessLocale) {
+  // The C locale is the only one every machine has; it writes decimal points.
+  std::setlocale(LC_NUMERIC, "C");
+  EXPECT_EQ(NumberCulture::Current().decimalSeparator, '.');
+  EXPECT_EQ(CustomWithSuffix(1500), "1.50 M");
+}
+
+TEST(NumberFormat, CurrencyGroupsThousandsWithTwoDecimals) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {
+      {1234.5, "$1,234.50"}, {12.5, "$12.50"}, {0.0, "$0.00"}, {999.999, "$1,000.00"},
+      {1234567.891, "$1,234,567.89"}, {-3.0, "-$3.00"}, {-0.001, "$0.00"}, {100.0, "$100.00"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatCurrency(c.value), c.text) << c.value;
+  EXPECT_EQ(FormatEarnedMoney(12.5), "+$12.50");
+}
+
+}  // namespace
+}  // namespace engine

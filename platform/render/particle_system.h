@@ -56,6 +56,13 @@ class ParticleSystem : public Renderer {
   /// Live particles at most; further emission waits for room.
   std::size_t maxParticles = 256;
 
+  void SetEmissionRateMultiplier(float multiplier) { emissionRateMultiplier = multiplier; }
+  /// Sizes of particles emitted from now on are drawn from [min, max].
+  void SetStartSize(float min, float max) {
+    startSizeMin = min;
+    startSizeMax = max;
+  }
+
   /// Starts (or restarts) emission from the beginning of the effect.
   void Play();
   /// Ends emission; the live particles run out their lives.

@@ -17,6 +17,11 @@ namespace {
 std::atomic<long> gAllocations{0};
 }
 
+// The sanitizers bring their own allocator; there the count is not taken.
+#if defined(__SANITIZE_ADDRESS__)
+#define QB_COUNT_ALLOCATIONS 0
+#else
+#define QB_COUNT_ALLOCATIONS 1
 void* operator new(std::size_t size) {
   ++gAllocations;
   if (void* p = std::malloc(size ? size : 1)) return p;
@@ -24,6 +29,7 @@ void* operator new(std::size_t size) {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#endif
 
 namespace engine {
 namespace {
@@ -39,6 +45,7 @@ class Pooled : public Component, public TriggerListener {
 };
 
 TEST(PhysicsSteadyStateTest, StepsWithContactsAndPoolChurnAllocateNothing) {
+  if (!QB_COUNT_ALLOCATIONS) GTEST_SKIP() << "allocations are not counted under the sanitizers";
   World world;
   auto& physics = world.Service<PhysicsWorld>();
   for (int i = 0; i < 100; ++i) {

@@ -13,6 +13,7 @@ std::optional<Key> KeyFromSdl(SDL_Keycode key) {
     case SDLK_RIGHT: return Key::Right;
     case SDLK_UP: return Key::Up;
     case SDLK_DOWN: return Key::Down;
+    case SDLK_s: return Key::S;
     default: break;
   }
   if (key >= SDLK_F1 && key <= SDLK_F12) {

@@ -13,7 +13,7 @@ namespace engine {
 namespace {
 
 constexpr int kSheet = 512;
-constexpr int kSamples = 4;  // per axis, for anti-aliased edges
+constexpr int kSamples = 3;  // per axis, for anti-aliased edges
 
 // Colour and coverage of a shape at a point of its cell (pixels, y down, origin top-left).
 using Shader = std::function<glm::vec4(glm::vec2)>;
@@ -88,14 +88,14 @@ Shader ButtonLook(glm::vec3 face, glm::vec3 lip) {
   };
 }
 
-glm::vec4 Star(glm::vec2 p, glm::vec2 centre, float outerRadius, float innerRadius, glm::vec3 colour) {
+std::vector<glm::vec2> StarOutline(glm::vec2 centre, float outerRadius, float innerRadius) {
   std::vector<glm::vec2> points;
   for (int i = 0; i < 10; ++i) {
     const float angle = -1.5707963f + static_cast<float>(i) * 0.62831853f;
     const float r = i % 2 == 0 ? outerRadius : innerRadius;
     points.push_back(centre + r * glm::vec2(std::cos(angle), std::sin(angle)));
   }
-  return InsidePolygon(p, points) ? glm::vec4(colour, 1.0f) : glm::vec4(0.0f);
+  return points;
 }
 
 }  // namespace
@@ -125,29 +125,31 @@ SpriteSheet SpriteSheet::Generate() {
 
   const glm::ivec2 small{64, 64};
   const int row = 384;
-  sheet._inline.push_back({"gem", painter.Paint({0, row}, small, 0, [](glm::vec2 p) {
-    const std::vector<glm::vec2> outline{{32, 6}, {56, 26}, {32, 58}, {8, 26}};
-    if (!InsidePolygon(p, outline)) return glm::vec4(0.0f);
+  const std::vector<glm::vec2> gem{{32, 6}, {56, 26}, {32, 58}, {8, 26}};
+  sheet._inline.push_back({"gem", painter.Paint({0, row}, small, 0, [&gem](glm::vec2 p) {
+    if (!InsidePolygon(p, gem)) return glm::vec4(0.0f);
     if (p.y < 26) return glm::vec4(0.55f, 0.92f, 1.0f, 1.0f);
     return p.x < 32 ? glm::vec4(0.18f, 0.62f, 0.95f, 1.0f) : glm::vec4(0.10f, 0.45f, 0.85f, 1.0f);
   })});
-  sheet._inline.push_back({"star", painter.Paint({64, row}, small, 0, [](glm::vec2 p) {
-    return Star(p, {32, 34}, 29, 12, {1.0f, 0.84f, 0.18f});
+  const std::vector<glm::vec2> star = StarOutline({32, 34}, 29, 12);
+  sheet._inline.push_back({"star", painter.Paint({64, row}, small, 0, [&star](glm::vec2 p) {
+    return InsidePolygon(p, star) ? glm::vec4(1.0f, 0.84f, 0.18f, 1.0f) : glm::vec4(0.0f);
   })});
-  sheet._inline.push_back({"coin", painter.Paint({128, row}, small, 0, [](glm::vec2 p) {
+  const std::vector<glm::vec2> coinStar = StarOutline({32, 33}, 13, 5.5f);
+  sheet._inline.push_back({"coin", painter.Paint({128, row}, small, 0, [&coinStar](glm::vec2 p) {
     const float r = glm::length(p - glm::vec2(32));
     if (r > 29) return glm::vec4(0.0f);
     if (r > 24) return glm::vec4(0.78f, 0.52f, 0.08f, 1.0f);
     if (r > 21 && r < 22.5f) return glm::vec4(0.86f, 0.62f, 0.12f, 1.0f);
     const glm::vec4 face{1.0f, 0.80f, 0.20f, 1.0f};
     // A raised star in the middle and a glint at the top left.
-    if (Star(p, {32, 33}, 13, 5.5f, {0, 0, 0}).a > 0) return glm::vec4(0.93f, 0.66f, 0.10f, 1.0f);
+    if (InsidePolygon(p, coinStar)) return glm::vec4(0.93f, 0.66f, 0.10f, 1.0f);
     if (glm::length(p - glm::vec2(22, 20)) < 5) return Mix(face, glm::vec4(1.0f), 0.6f);
     return face;
   })});
-  sheet._inline.push_back({"bolt", painter.Paint({192, row}, small, 0, [](glm::vec2 p) {
-    const std::vector<glm::vec2> outline{{38, 4}, {12, 36}, {29, 36}, {22, 60}, {52, 26}, {35, 26}, {44, 4}};
-    return InsidePolygon(p, outline) ? glm::vec4(1.0f, 0.72f, 0.12f, 1.0f) : glm::vec4(0.0f);
+  const std::vector<glm::vec2> bolt{{38, 4}, {12, 36}, {29, 36}, {22, 60}, {52, 26}, {35, 26}, {44, 4}};
+  sheet._inline.push_back({"bolt", painter.Paint({192, row}, small, 0, [&bolt](glm::vec2 p) {
+    return InsidePolygon(p, bolt) ? glm::vec4(1.0f, 0.72f, 0.12f, 1.0f) : glm::vec4(0.0f);
   })});
   return sheet;
 }

@@ -9,13 +9,10 @@
 #include "game/lasers/laser_components_helper.h"
 #include "game/presentation/joystick_combo_controller.h"
 #include "game/presentation/pool_manager.h"
+#include "platform/render/line_renderer.h"
 #include "platform/world.h"
 #include "shell/game_manager.h"
 #include "shell/level_manager.h"
-#if __has_include("platform/render/line_renderer.h")
-#include "platform/render/line_renderer.h"
-#define QB_HAVE_LINES 1
-#endif
 
 namespace Game {
 
@@ -27,10 +24,8 @@ using Vellmark::Managers::LevelManager;
 
 void LaserAttackActor::MB_Awake() {
   dataManager = Managers::DataManager::Instance();
-#ifdef QB_HAVE_LINES
   // The renderer's own copy: colour changes of one turret never reach another.
   if (engine::LineRenderer* line = laserLineRenderer.Get()) lineRendererMaterial = &line->material(0);
-#endif
 }
 
 void LaserAttackActor::MB_Start() { _poolManager = PoolManager::Instance(); }
@@ -121,12 +116,10 @@ engine::Routine LaserAttackActor::CollapseBeam() {
 }
 
 void LaserAttackActor::SetLaserPositions() {
-#ifdef QB_HAVE_LINES
   if (engine::LineRenderer* line = laserLineRenderer.Get()) {
     line->SetPosition(0, glm::vec3(0.0f));
     line->SetPosition(1, glm::vec3(0.0f));
   }
-#endif
 }
 
 JoystickComboController* LaserAttackActor::ComboController() const { return joystickComboController.Get(); }

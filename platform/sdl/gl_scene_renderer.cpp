@@ -249,6 +249,7 @@ bool GlSceneRenderer::Init(std::string& error) {
     _instances[k].reserve(256);
   }
   glBindVertexArray(0);
+  if (!_effects.Init(error)) return false;
   // The interface without a font still draws its images; the missing font is reported by the caller.
   return _ui.Init(error) || _ui.Measurer() == nullptr;
 }
@@ -269,7 +270,10 @@ void GlSceneRenderer::Draw() {
     viewProjection = camera->ProjectionMatrix(screen) * view;
   }
   DrawBackground(camera, viewProjection);
-  if (camera) DrawMeshes(*camera, view, viewProjection);
+  if (camera) {
+    DrawMeshes(*camera, view, viewProjection);
+    _effects.Draw(_world, *camera, viewProjection);
+  }
   _ui.Draw(_world, camera, viewProjection, screen);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The window's drawing, as the last stage of every frame: the background (solid colour or
-// sky), lit primitive meshes instanced per shape, fog, then the canvases.
+// sky), lit primitive meshes instanced per shape, fog, particle effects and lines, then the
+// canvases.
 
 #include <array>
 #include <string>
@@ -10,6 +11,7 @@
 #include <glm/vec4.hpp>
 
 #include "platform/render/mesh_renderer.h"
+#include "platform/sdl/gl_effects_renderer.h"
 #include "platform/sdl/gl_handles.h"
 #include "platform/sdl/gl_ui_renderer.h"
 #include "platform/world_service.h"
@@ -59,6 +61,7 @@ class GlSceneRenderer : public WorldService {
   gl::VertexArray _emptyVao;
   std::array<Mesh, kPrimitiveMeshCount> _meshes;
   std::array<std::vector<Instance>, kPrimitiveMeshCount> _instances;
+  GlEffectsRenderer _effects;
   GlUiRenderer _ui;
 };
 

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/render/camera.h"
+#include "platform/render/line_renderer.h"
+#include "platform/render/particle_system.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/renderer.h"
 #include "platform/sdl/frame_capture.h"
@@ -196,6 +198,37 @@ TEST_F(SceneRendererTest, HiddenPanelsAndMeshesAreNotDrawn) {
   const FramePixels frame = Frame();
   EXPECT_EQ(CountNotNear(frame, panel.ScreenRect(), kBackground), 0);
   EXPECT_TRUE(Near(frame.At(static_cast<int>(Centre().x), static_cast<int>(Centre().y)), kBackground));
+}
+
+TEST_F(SceneRendererTest, BeamLineAndParticleSprayDrawInTheirColours) {
+  world->Find("Cube")->SetActive(false);
+  GameObject& beam = world->CreateObject("Beam");
+  auto& line = beam.AddComponent<LineRenderer>();
+  line.SetPosition(0, {-3, 1.2f, 0});
+  line.SetPosition(1, {3, 1.2f, 0});
+  line.width = 0.3f;
+  line.color = Color{0.1f, 1.0f, 0.1f, 1};
+
+  GameObject& spray = world->CreateObject("Spray");
+  spray.transform().SetPosition({0, -1.5f, 0});
+  auto& effect = spray.AddComponent<ParticleSystem>();
+  effect.color = Color{1.0f, 0.2f, 1.0f, 1};
+  effect.loop = true;
+  effect.emissionRate = 400.0f;
+  effect.startSpeed = 0.0f;
+  effect.startLifetime = 5.0f;
+  effect.startSizeMin = effect.startSizeMax = 0.8f;
+  effect.Play();
+
+  Frame();  // the first frame emits; the second shows particles that have lived a frame
+  const FramePixels frame = Frame();
+  const glm::vec3 beamPoint = camera->WorldToScreenPoint({0, 1.2f, 0}, world->screenSize());
+  const unsigned char* green = frame.At(static_cast<int>(beamPoint.x), static_cast<int>(beamPoint.y));
+  EXPECT_GT(green[1], green[0] + 80);
+  const glm::vec3 sprayPoint = camera->WorldToScreenPoint({0, -1.5f, 0}, world->screenSize());
+  const unsigned char* magenta = frame.At(static_cast<int>(sprayPoint.x), static_cast<int>(sprayPoint.y));
+  EXPECT_GT(magenta[0], magenta[1] + 60);
+  EXPECT_GT(magenta[2], magenta[1] + 60);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "platform/render/line_renderer.h"
 #include "tests/game/lasers/laser_attack_scene.h"
 
 namespace {
@@ -99,6 +100,32 @@ TEST_F(LaserAttackTest, AShotWithNoProjectileEntryIsSkipped) {
   Steps(3, 0.35f);
   EXPECT_TRUE(console->Contains(engine::LogType::Error, "no entry for PoolItemType Ball"));
   EXPECT_EQ(attacks[0]->currentPerAttackDuration, 0.0f);  // the cadence went on
+}
+
+TEST_F(LaserAttackTest, TheBeamHasItsOwnColourAndCollapsesAfterEachMenuChange) {
+  OpenFiring();
+  for (std::size_t i = 0; i < attacks.size(); ++i) {
+    auto& line = *world->Find(fmt::format("Laser_{}", i))->GetComponentsInChildren<engine::LineRenderer>()[0];
+    EXPECT_EQ(attacks[i]->LineRendererMaterial(), &line.material(0));
+  }
+  attacks[0]->LaunchUpgrade(2);
+  EXPECT_EQ(attacks[0]->LaserColorIndex(), 2);
+  EXPECT_EQ(attacks[0]->LineRendererMaterial()->color, colors[2]);
+  EXPECT_NE(attacks[1]->LineRendererMaterial()->color, colors[2]);  // the others keep theirs
+  EXPECT_EQ(shared->color, engine::Color::White());
+
+  auto& line = *world->Find("Laser_0")->GetComponentsInChildren<engine::LineRenderer>()[0];
+  auto& game = Vellmark::Managers::GameManager::Instance()->_Bus();
+  for (bool open : {true, false}) {
+    line.SetPosition(0, {1, 2, 3});
+    line.SetPosition(1, {4, 5, 6});
+    game.Publish("UpgradeMenuState", {open});
+    Steps(4, 0.02f);  // 0.08 s
+    EXPECT_EQ(line.GetPosition(1), glm::vec3(4, 5, 6)) << open;
+    Steps(2, 0.02f);
+    EXPECT_EQ(line.GetPosition(0), glm::vec3(0.0f)) << open;
+    EXPECT_EQ(line.GetPosition(1), glm::vec3(0.0f)) << open;
+  }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/line_renderer.h"
 #include "tests/game/lasers/turret_scene.h"
 #include "tests/game/mines/mine_fixture.h"
 
@@ -83,7 +84,10 @@ class FiringScene : public TurretScene {
       engine::GameObject& root = *w.Find(fmt::format("Laser_{}", id));
       engine::GameObject& muzzle = w.CreateObject("Muzzle", &root.transform());
       muzzle.transform().SetLocalPosition({0.0f, 0.0f, 0.5f});
+      auto& beam = w.CreateObject("Beam", &root.transform()).AddComponent<engine::LineRenderer>();
+      beam.SetSharedMaterial(shared);
       auto& attack = root.AddComponent<Game::LaserAttackActor>();
+      attack.laserLineRenderer = beam;
       attack.laserComponentsHelper = root.GetComponent<Game::LaserComponentsHelper>();
       attack.laserStartTransform = muzzle;
       attack.normalLaserColors = colors;
@@ -115,6 +119,8 @@ class FiringScene : public TurretScene {
   }
 
   int initialBalls = 4;
+  /// The beam material every turret's line starts from.
+  engine::MaterialPtr shared = std::make_shared<engine::Material>("Beam");
   bool withCombo = true;
   bool noBallEntry = false;
   std::vector<Game::LaserAttackActor*> attacks;

@@ -30,6 +30,11 @@ class MeshFilter : public Component {
  public:
   PrimitiveMesh mesh = PrimitiveMesh::Cube;
 
+  template <class V>
+  void EditorFields(V& v) {
+    v("mesh", mesh);
+  }
+
  protected:
   void OnEnable() override;
   void OnDisable() override;

@@ -80,7 +80,11 @@ concept Complete = requires { sizeof(T); };
 
 template <class T>
 bool IsA(Component& component) {
-  return dynamic_cast<T*>(&component) != nullptr;
+  if constexpr (std::is_base_of_v<T, Component>) {
+    return true;
+  } else {
+    return dynamic_cast<T*>(&component) != nullptr;
+  }
 }
 
 }  // namespace scene_detail

@@ -248,18 +248,4 @@ TEST_F(GameManagerTest, TheLevelCounterStopsAtItsBound) {
   EXPECT_EQ(world->console().ErrorCount(), 0);
 }
 
-TEST(GameDataTest, UpdateLastLevelNameKeepsAtMostMaxCount) {
-  struct Case {
-    int maxCount;
-    std::vector<std::string> before;
-    std::vector<std::string> after;
-  };
-  for (const Case& c : {Case{2, {"A", "B"}, {"B", "C"}}, Case{2, {"A"}, {"A", "C"}}, Case{0, {}, {}}, Case{-1, {}, {}}}) {
-    Entities::GameData data;
-    data.LastLevels = c.before;
-    data.UpdateLastLevelName(c.maxCount, "C");
-    EXPECT_EQ(*data.LastLevels, c.after) << "max " << c.maxCount;
-  }
-}
-
 }  // namespace

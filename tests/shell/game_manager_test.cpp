@@ -189,8 +189,7 @@ TEST_F(GameManagerTest, ProgressSurvivesALaunch) {
   Start();
   Reach(State::Playing);
   LevelManager::Instance()->Debug_LevelComplete();
-  world.reset();
-  Entities::GameData::_ResetRegistryForTests();
+  world.reset();  // its records go with it: the next launch loads its own
   Start();
   EXPECT_EQ(Game().gameData()->Level, 1);
   EXPECT_EQ(StateOf(Game()), State::Ready);

@@ -30,8 +30,11 @@ void Input::_BeginFrame() {
   _position = _nextPosition;
   _touchCount = _nextTouchCount.value_or(_pressed ? 1 : 0);
   if (!_multiTouchEnabled && _touchCount > 1) _touchCount = 1;
-  _keysDown = _nextKeysDown;
-  _nextKeysDown.reset();
+  _keysWereHeld = _keysHeld;
+  _keysHeld = _nextKeysHeld | _nextKeyTaps;
+  // A tap is a fresh press even when the key was held the frame before.
+  _keysDown = (_keysHeld & ~_keysWereHeld) | _nextKeyTaps;
+  _nextKeyTaps.reset();
 }
 
 }  // namespace engine

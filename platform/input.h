@@ -32,7 +32,12 @@ class Input {
   /// Screen position in pixels, origin bottom-left.
   glm::vec2 PointerPosition() const { return _position; }
   int TouchCount() const { return _touchCount; }
-  bool KeyDown(Key key) const { return _keysDown.test(static_cast<std::size_t>(key)); }
+  /// The key went down this frame (or was tapped for this frame).
+  bool KeyDown(Key key) const { return _keysDown.test(Bit(key)); }
+  /// The key is down this frame.
+  bool KeyHeld(Key key) const { return _keysHeld.test(Bit(key)); }
+  /// The key was down last frame and is not now.
+  bool KeyUp(Key key) const { return !_keysHeld.test(Bit(key)) && _keysWereHeld.test(Bit(key)); }
   bool MultiTouchEnabled() const { return _multiTouchEnabled; }
   void SetMultiTouchEnabled(bool enabled) { _multiTouchEnabled = enabled; }
 
@@ -42,25 +47,32 @@ class Input {
   /// How many touches are down, the primary one included; like the pointer, it holds until
   /// fed again. Never fed, the count follows the primary pointer (0 or 1).
   void FeedTouchCount(int count) { _nextTouchCount = count; }
-  void FeedKeyDown(Key key) { _nextKeysDown.set(static_cast<std::size_t>(key)); }
+  /// A key press for the next frame only: down then, released in the frame after.
+  void FeedKeyDown(Key key) { _nextKeyTaps.set(Bit(key)); }
+  /// Whether a key is held from the next frame on; like the pointer, it holds until fed again.
+  void FeedKey(Key key, bool held) { _nextKeysHeld.set(Bit(key), held); }
 
   /// Latches the fed state as this frame's; called by the world at the start of a frame.
   void _BeginFrame();
 
  private:
   using KeySet = std::bitset<static_cast<std::size_t>(Key::Count)>;
+  static constexpr std::size_t Bit(Key key) { return static_cast<std::size_t>(key); }
 
   bool _pressed = false;
   bool _wasPressed = false;
   glm::vec2 _position{0.0f};
   int _touchCount = 0;
-  KeySet _keysDown;
+  KeySet _keysHeld;      // this frame
+  KeySet _keysWereHeld;  // the frame before
+  KeySet _keysDown;      // went down this frame, taps included
   bool _multiTouchEnabled = true;
 
   bool _nextPressed = false;
   glm::vec2 _nextPosition{0.0f};
   std::optional<int> _nextTouchCount;
-  KeySet _nextKeysDown;
+  KeySet _nextKeysHeld;
+  KeySet _nextKeyTaps;
 };
 
 }  // namespace engine

@@ -23,7 +23,6 @@
 #include "platform/lifecycle.h"
 #include "platform/prefab.h"
 #include "platform/random.h"
-#include "platform/render/render_settings.h"
 #include "platform/routine.h"
 #include "platform/screen_size.h"
 #include "platform/signal.h"
@@ -35,6 +34,10 @@ namespace engine {
 class SettingsStore;
 class Resources;
 class TweenSystem;
+namespace detail {
+template <class>
+class RenderSettingsService;  // platform/render/render_settings.h
+}
 
 struct WorldOptions {
   /// The writable folder; empty keeps stored settings in memory only.
@@ -62,8 +65,12 @@ class World {
   Resources& resources() { return *_resources; }
   TweenSystem& tweens() { return *_tweens; }
   RoutineScheduler& routines() { return _routines; }
-  /// Scene-wide fog and sky.
-  RenderSettings& renderSettings() { return _renderSettings; }
+  /// Scene-wide fog and sky. The type belongs to the render layer: a caller includes
+  /// platform/render/render_settings.h, and the world keeps it as a service.
+  template <class Unused = void>
+  auto& renderSettings() {
+    return Service<detail::RenderSettingsService<Unused>>().settings;
+  }
   /// The drawable size in pixels; the front end updates it when the window changes.
   ScreenSize screenSize() const { return _screenSize; }
   void SetScreenSize(ScreenSize size) { _screenSize = size; }
@@ -204,7 +211,6 @@ class World {
   Time _time;
   Random _random;
   Input _input;
-  RenderSettings _renderSettings;
   ScreenSize _screenSize;
   RoutineScheduler _routines;
   std::unique_ptr<SettingsStore> _settings;

@@ -3,8 +3,11 @@
 
 #include "platform/color.h"
 #include "platform/render/material.h"
+#include "platform/world_service.h"
 
 namespace engine {
+
+class World;
 
 /// How fog thickens with distance. Values outside the three are kept as given and draw no fog.
 enum class FogMode : int {
@@ -27,5 +30,16 @@ class RenderSettings {
   /// The sky behind cameras without their own and the source of ambient light; null for none.
   MaterialPtr skybox;
 };
+
+namespace detail {
+/// Holds the world's RenderSettings (`World::renderSettings()`), so the core names no render type.
+template <class>
+class RenderSettingsService : public WorldService {
+ public:
+  explicit RenderSettingsService(World&) {}
+  void RunStage(FrameStage) override {}
+  RenderSettings settings;
+};
+}  // namespace detail
 
 }  // namespace engine

@@ -57,8 +57,6 @@ class RunnerTest : public ::testing::Test {
     options.seconds = seconds;
     options.dataDir = DataDir();
     options.inputScript = scriptFile;
-    // Records live for the program; an in-process run must start like a fresh launch.
-    Vellmark::Entities::GameData::_ResetRegistryForTests();
     return app::RunHeadless(options, out, err);
   }
   fs::path DataDir() const { return dir / "data"; }

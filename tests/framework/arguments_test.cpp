@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
 
 #include "platform/type_name.h"
 
@@ -73,6 +76,36 @@ TEST(ArgumentsEdgeTest, ErrorsNameEnumerationAndObjectTypes) {
   EXPECT_EQ(ErrorOf([&] { (void)args.Get<int*>(1); }),
             "Event \"Dig\": argument 1 is " + engine::FullTypeName<Mine>() + ", not int");
   EXPECT_EQ(args.Get<const Mine*>(1), &mine);
+}
+
+TEST(ArgumentsTest, TypedReadsAndClearErrors) {
+  enum class Kind { A, B };
+  int object = 7;
+  std::vector<int> list{1, 2};
+  Arguments args{true, 3, 1.5f, "text", glm::vec3(1, 2, 3), Kind::B, &object, &list};
+  args._SetEvent("Sample");
+  EXPECT_TRUE(args.Get<bool>(0));
+  EXPECT_EQ(args.Get<int>(1), 3);
+  EXPECT_EQ(args.Get<float>(2), 1.5f);
+  EXPECT_EQ(args.Get<std::string_view>(3), "text");
+  EXPECT_EQ(args.Get<glm::vec3>(4), glm::vec3(1, 2, 3));
+  EXPECT_EQ(args.Get<Kind>(5), Kind::B);
+  EXPECT_EQ(args.Get<int*>(6), &object);
+  EXPECT_EQ(args.Get<std::vector<int>*>(7)->size(), 2u);
+
+  try {
+    (void)args.Get<float>(1);
+    FAIL();
+  } catch (const ArgumentError& e) {
+    EXPECT_STREQ(e.what(), "Event \"Sample\": argument 1 is int, not float");
+  }
+  try {
+    (void)args.Get<bool>(8);
+    FAIL();
+  } catch (const ArgumentError& e) {
+    EXPECT_NE(std::string(e.what()).find("argument 8 (bool) is missing"), std::string::npos) << e.what();
+  }
+  EXPECT_THROW((void)args.Get<long*>(6), ArgumentError);
 }
 
 }  // namespace

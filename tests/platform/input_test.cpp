@@ -1,5 +1,6 @@
 #include "platform/input.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,33 @@ TEST(Input, KeyIsDownForExactlyOneFrame) {
   EXPECT_FALSE(world.input().KeyDown(Key::F8));
   world.Step(0.01f);
   EXPECT_FALSE(world.input().KeyDown(Key::F9));
+}
+
+// Held keys as a window feeds them: "D" down, "H" held, "U" up, per frame.
+TEST(Input, HeldKeysHaveEdgesFromThisAndThePreviousFrame) {
+  struct KeyFrame {
+    std::optional<bool> fed;  // none: not fed before this frame
+    bool tap;
+    std::string seen;
+  };
+  const std::vector<KeyFrame> frames = {
+      {std::nullopt, false, ""}, {true, false, "DH"}, {std::nullopt, false, "H"}, {true, false, "H"},
+      {false, false, "U"},       {std::nullopt, false, ""}, {std::nullopt, true, "DH"}, {std::nullopt, false, "U"},
+      {true, false, "DH"},       {std::nullopt, true, "DH"}, {false, false, "U"},
+  };
+  World world;
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    if (frames[i].fed) world.input().FeedKey(Key::Space, *frames[i].fed);
+    if (frames[i].tap) world.input().FeedKeyDown(Key::Space);
+    world.Step(0.01f);
+    const Input& input = world.input();
+    std::string seen;
+    if (input.KeyDown(Key::Space)) seen += 'D';
+    if (input.KeyHeld(Key::Space)) seen += 'H';
+    if (input.KeyUp(Key::Space)) seen += 'U';
+    EXPECT_EQ(seen, frames[i].seen) << "frame " << i;
+    EXPECT_FALSE(input.KeyHeld(Key::Enter) || input.KeyDown(Key::Enter) || input.KeyUp(Key::Enter));
+  }
 }
 
 TEST(Input, KeyNamesRoundTrip) {

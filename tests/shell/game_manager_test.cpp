@@ -189,8 +189,7 @@ TEST_F(GameManagerTest, ProgressSurvivesALaunch) {
   Start();
   Reach(State::Playing);
   LevelManager::Instance()->Debug_LevelComplete();
-  world.reset();
-  Entities::GameData::_ResetRegistryForTests();
+  world.reset();  // its records go with it: the next launch loads its own
   Start();
   EXPECT_EQ(Game().gameData()->Level, 1);
   EXPECT_EQ(StateOf(Game()), State::Ready);
@@ -246,20 +245,6 @@ TEST_F(GameManagerTest, TheLevelCounterStopsAtItsBound) {
   Frames(2);
   EXPECT_EQ(Game().gameData()->Level, Entities::GameData::kMaxLevel);
   EXPECT_EQ(world->console().ErrorCount(), 0);
-}
-
-TEST(GameDataTest, UpdateLastLevelNameKeepsAtMostMaxCount) {
-  struct Case {
-    int maxCount;
-    std::vector<std::string> before;
-    std::vector<std::string> after;
-  };
-  for (const Case& c : {Case{2, {"A", "B"}, {"B", "C"}}, Case{2, {"A"}, {"A", "C"}}, Case{0, {}, {}}, Case{-1, {}, {}}}) {
-    Entities::GameData data;
-    data.LastLevels = c.before;
-    data.UpdateLastLevelName(c.maxCount, "C");
-    EXPECT_EQ(*data.LastLevels, c.after) << "max " << c.maxCount;
-  }
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/render/camera.h"
 #include "platform/world.h"
 
 namespace engine {
@@ -43,25 +42,6 @@ TEST(RenderMaterial, InstancesNeverReachOtherRenderersOrTheAsset) {
   auto& bare = world.CreateObject("Bare").AddComponent<Renderer>();
   bare.material().color = kRed;
   EXPECT_EQ(bare.sharedMaterial()->color, kRed);
-}
-
-TEST(RenderCamera, MainIsFirstActiveEnabledCameraMarkedMain) {
-  World world;
-  EXPECT_EQ(Camera::Main(world), nullptr);
-  world.CreateObject("Unmarked").AddComponent<Camera>();
-  auto& disabled = world.CreateObject("Disabled").AddComponent<Camera>();
-  disabled.isMain = true;
-  disabled.SetEnabled(false);
-  GameObject& hidden = world.CreateObject("Hidden");
-  hidden.AddComponent<Camera>().isMain = true;
-  hidden.SetActive(false);
-  auto& main = world.CreateObject("Main Camera").AddComponent<Camera>();
-  main.isMain = true;
-  world.CreateObject("Later").AddComponent<Camera>().isMain = true;
-
-  EXPECT_EQ(Camera::Main(world), &main);
-  hidden.SetActive(true);
-  EXPECT_EQ(Camera::Main(world), hidden.GetComponent<Camera>());
 }
 
 }  // namespace

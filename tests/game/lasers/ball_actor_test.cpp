@@ -81,21 +81,31 @@ TEST_F(BallActorTest, AMissReturnsAfterItsFlightTimeOrOutsideThePlayArea) {
 }
 
 TEST_F(BallActorTest, ThePoolStaysBoundedThroughAnHourOfFullFire) {
-  // Five turrets at the highest turn-speed factor, all unlocked, a block in front of each,
-  // stepped at 0.1 s: one shot per turret and frame for 36,000 frames.
-  turretCount = 5;
-  asset->laserProperty.perAttackDuration = 0.3f;
-  OpenFiring(true, 1e30f);
-  Data().turnSpeedFactor = 25.0f;
-  for (int id = 1; id < turretCount; ++id) Data().UnlockLaser(id);
-  world->time().fixedDeltaTime = 0.1f;
-  Play();
-  Steps(36000, 0.1f);
-  std::size_t size = Pool().Items(Game::PoolItemTypes::Ball).size();
-  RecordProperty("PoolSizeAfterAnHour", static_cast<int>(size));
-  std::printf("pool size after an hour of full fire: %zu projectiles, %zu pays\n", size, recorder->earned.size());
-  EXPECT_LE(size, 5u * 5u);  // a few in flight per turret: each lands within 0.3 s
-  EXPECT_GE(recorder->earned.size(), 5u * 35000u);
+  // Five turrets at the highest turn-speed factor, all unlocked, stepped at 0.1 s: one shot per
+  // turret and frame for 36,000 frames. With a block in front of each muzzle every shot lands
+  // within 0.3 s; with none, every shot flies its whole flight time.
+  const struct {
+    bool mines;
+    std::size_t most;
+  } cases[] = {{true, 5u * 5u}, {false, 5u * 42u}};  // 4 s of flight is 40 frames, plus the frames of launch and return
+  for (const auto& c : cases) {
+    turretCount = 5;
+    asset->laserProperty.perAttackDuration = 0.3f;
+    OpenFiring(c.mines, 1e30f);
+    Data().turnSpeedFactor = 25.0f;
+    for (int id = 1; id < turretCount; ++id) Data().UnlockLaser(id);
+    world->time().fixedDeltaTime = 0.1f;
+    Play();
+    Steps(36000, 0.1f);
+    std::size_t size = Pool().Items(Game::PoolItemTypes::Ball).size();
+    std::printf("pool size after an hour of full fire %s: %zu projectiles, %zu pay-outs\n",
+                c.mines ? "at blocks" : "at nothing", size, recorder->earned.size());
+    EXPECT_LE(size, c.most);
+    if (c.mines) {
+      EXPECT_GE(recorder->earned.size(), 5u * 35000u);
+    }
+    Close();
+  }
 }
 
 }  // namespace

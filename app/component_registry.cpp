@@ -154,10 +154,12 @@ void CheckLaserIds(std::span<GameObject* const> roots, CheckReport& report) {
 // Each mine is listed once by its level and sits two levels below its group.
 void CheckMines(std::span<GameObject* const> roots, CheckReport& report) {
   auto mines = AllOf<MineActor>(roots);
+  // A mine's own template stands alone; placement matters once a level lists its mines.
+  const bool inLevel = !AllOf<GlobalMineController>(roots).empty();
   for (MineActor* mine : mines) {
     const engine::Transform* layer = mine->transform().Parent();
     const engine::Transform* group = layer ? layer->Parent() : nullptr;
-    if (!group || !group->gameObject().GetComponent<MineController>()) {
+    if (inLevel && (!group || !group->gameObject().GetComponent<MineController>())) {
       report.Error(mine->gameObject(), "", "a mine must sit two levels below a MineController");
     }
     const auto* kind = mine->mineDataSO.get();

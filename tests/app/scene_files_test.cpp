@@ -5,6 +5,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "app/component_registry.h"
 #include "app/shell_scene.h"
@@ -66,7 +67,9 @@ TEST_F(ShippedScene, MatchesTheSceneBuiltInCode) {
   ASSERT_TRUE(scene) << database.Errors().front().Text();
   const std::string fromFile = Play(*scene);
   EXPECT_TRUE(errors.empty()) << errors.front().Text();
-  EXPECT_EQ(fromFile, Play(app::ShellScene()));
+  // The shipped levels hold mines the code-built ones lack; compare down to the level's root.
+  const std::string inCode = Play(app::ShellScene());
+  EXPECT_EQ(fromFile.substr(0, fromFile.find("\n  Mines")) + "\n", inCode);
   EXPECT_THAT(fromFile, HasSubstr("btn_Play"));
 }
 
@@ -95,9 +98,19 @@ TEST(ShippedAssets, PassValidationAndABrokenCopyIsNamed) {
   std::filesystem::copy(engine::DefaultAssetDir(), copy.path(), std::filesystem::copy_options::recursive);
   std::ofstream(copy.path() / "data/levels/slate.json")
       << R"({"asset": "GameLevel", "fields": {"name": "Slate", "useFog": "yes"}})";
+  // A level whose list leaves out one of its mines breaks a tree rule.
+  {
+    const std::filesystem::path level = copy.path() / "prefabs/levels/basalt.json";
+    nlohmann::json json = nlohmann::json::parse(std::ifstream(level));
+    json["root"]["children"][0]["components"][0]["fields"]["mineActors"].erase(0);
+    std::ofstream(level) << json.dump();
+  }
   const engine::SceneErrors broken = app::ValidateAssets(copy.path());
-  ASSERT_FALSE(broken.empty());
-  EXPECT_EQ(broken.front().Text(), "data/levels/slate.json: GameLevel.useFog: expected boolean, got string");
+  std::string all;
+  for (const engine::SceneError& e : broken) all += e.Text() + "\n";
+  EXPECT_THAT(all, HasSubstr("prefabs/levels/basalt.json: Basalt/Mines: GlobalMineController.mineActors: "
+                             "\"Basalt/Mines/MineGroup_0/Layer_0/Mine_0_0\" is not listed\n"));
+  EXPECT_THAT(all, HasSubstr("data/levels/slate.json: GameLevel.useFog: expected boolean, got string\n"));
 }
 
 }  // namespace

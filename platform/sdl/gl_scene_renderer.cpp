@@ -10,6 +10,7 @@
 
 #include "platform/game_object.h"
 #include "platform/render/camera.h"
+#include "platform/render/render_settings.h"
 #include "platform/render/renderer.h"
 #include "platform/render/skybox.h"
 #include "platform/transform.h"

@@ -12,6 +12,7 @@
 #include "platform/render/line_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/render_settings.h"
 #include "platform/render/renderer.h"
 #include "platform/sdl/frame_capture.h"
 #include "platform/sdl/gl_scene_renderer.h"

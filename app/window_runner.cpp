@@ -73,9 +73,12 @@ int RunWindow(const WindowRunOptions& options, std::ostream& out, std::ostream& 
     steps = std::move(script.steps);
   }
   if (options.screenshot) {
-    // Found out now rather than after the whole run.
-    std::ofstream probe(*options.screenshot, std::ios::binary | std::ios::app);
-    if (!probe) {
+    // Found out now rather than after the whole run; a file made only to find out goes again.
+    std::error_code ec;
+    const bool existed = std::filesystem::exists(*options.screenshot, ec);
+    const bool writable = static_cast<bool>(std::ofstream(*options.screenshot, std::ios::binary | std::ios::app));
+    if (!existed) std::filesystem::remove(*options.screenshot, ec);
+    if (!writable) {
       err << "error: cannot write screenshot " << options.screenshot->string() << '\n';
       return kExitBadInput;
     }

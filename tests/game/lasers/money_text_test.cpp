@@ -102,6 +102,13 @@ TEST_F(MoneyTextTest, AShownTextCarriesTheUsAmountAtTheHolderAndFreesItselfAfter
   Frames(40);  // longer than its 0.5 s rise and fade
   EXPECT_TRUE(shown->IsAvailable());
   EXPECT_NEAR(shown->txt_holder->color.a, 0.0f, 1e-4f);
+  // The freed text is handed out again, coloured and lowered anew.
+  const std::size_t size = Texts().size();
+  for (int i = 0; i < 100 && shown->IsAvailable(); ++i) Earn(12.5f);
+  EXPECT_EQ(Texts().size(), size);
+  EXPECT_EQ(shown->txt_holder->text, "+$12.50");
+  EXPECT_EQ(shown->txt_holder->color, shown->color);
+  EXPECT_EQ(shown->txt_holder->transform().LocalPosition().y, 0.0f);
 }
 
 TEST_F(MoneyTextTest, MoneyIsPaidWhenThePoolHasNoTextEntry) {

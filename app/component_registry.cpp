@@ -39,6 +39,7 @@
 #include "game/presentation/joystick.h"
 #include "game/presentation/joystick_combo_controller.h"
 #include "game/presentation/look_at_camera_actor.h"
+#include "game/presentation/particle_event_helper.h"
 #include "game/presentation/pool_item_types.h"
 #include "game/presentation/pool_manager.h"
 #include "game/presentation/swipe_controller.h"
@@ -322,6 +323,8 @@ void RegisterTypes(engine::TypeRegistry& r) {
   r.AddComponent<MineActorFinder>("MineActorFinder");
   r.AddComponent<MineBuilder>("MineBuilder");
   r.AddComponent<MineParticleActor>("MineParticleActor");
+  r.AddComponent<MineBrokeParticleActor>("MineBrokeParticleActor");
+  r.AddComponent<MineCollectedMoneyParticleActor>("MineCollectedMoneyParticleActor");
   r.AddAsset<Game::MineDataSO>("MineDataSO");
   // Economy
   r.AddComponent<Game::Managers::DataManager>("DataManager");
@@ -343,6 +346,7 @@ void RegisterTypes(engine::TypeRegistry& r) {
   r.AddComponent<Game::PoolManager>("PoolManager");
   r.AddComponent<Game::SwipeController>("SwipeController");
   r.AddComponent<Game::TriggerEnterHelper>("TriggerEnterHelper");
+  r.AddComponent<Game::ParticleEventHelper>("ParticleEventHelper");
   r.AddComponent<Game::TriggerExitHelper>("TriggerExitHelper");
 
   r.AddCheck(&CheckLaserIds);

@@ -43,10 +43,12 @@ void UpgradeMenuController::MB_Listen(bool status) {
 
 void UpgradeMenuController::MB_Awake() {
   if (btn_UpgradeMenu) btn_UpgradeMenu->AddListener(this, [this] { OpenUpgradeMenu(); });
+  if (btn_UpgradeClose) btn_UpgradeClose->AddListener(this, [this] { CloseUpgradeMenu(); });
 }
 
 void UpgradeMenuController::MB_OnDestroy() {
   if (btn_UpgradeMenu) btn_UpgradeMenu->RemoveListener(this);
+  if (btn_UpgradeClose) btn_UpgradeClose->RemoveListener(this);
 }
 
 void UpgradeMenuController::MB_Start() {
@@ -86,9 +88,11 @@ void UpgradeMenuController::EarnMoneyFromMine(const Arguments&) {
   redPopup->SetActive(affordable);
 }
 
-void UpgradeMenuController::BtnClick_Play(const Arguments&) {
+void UpgradeMenuController::CloseUpgradeMenu() {
   Push(CustomManagerEvents::UpgradeMenuState, {false});
   if (holder) holder->SetActive(false);
 }
+
+void UpgradeMenuController::BtnClick_Play(const Arguments&) { CloseUpgradeMenu(); }
 
 }  // namespace Game

@@ -1,18 +1,32 @@
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
-#include <typeinfo>
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "app/component_registry.h"
-#include "app/shell_scene.h"
+#include "game/economy/data_manager.h"
+#include "game/economy/laser_upgrade_data.h"
+#include "game/economy/money_data.h"
+#include "game/lasers/ball_actor.h"
+#include "game/lasers/laser_components_helper.h"
+#include "game/lasers/laser_manager.h"
+#include "game/mines/mine_data.h"
+#include "game/presentation/camera_controller.h"
+#include "game/presentation/pool_manager.h"
+#include "platform/console.h"
+#include "platform/render/camera.h"
+#include "platform/render/virtual_camera.h"
 #include "platform/resources.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/world.h"
+#include "shell/game_data.h"
 #include "shell/game_manager.h"
 #include "shell/ui_actor.h"
 #include "tests/support/temp_dir.h"
@@ -21,78 +35,139 @@ namespace {
 
 using ::testing::HasSubstr;
 
-// Names, flags and component classes of every object, depth first, one line each.
-void DumpTree(const engine::GameObject& object, int depth, std::string& out) {
-  out += std::string(static_cast<std::size_t>(depth) * 2, ' ') + object.Name() + (object.ActiveSelf() ? "" : " (off)");
-  for (const auto& c : object.Components()) {
-    std::string name = typeid(*c).name();
-    // The code-built scene keeps its own private copy of the debug-key component.
-    if (auto at = name.find("12_GLOBAL__N_1"); at != std::string::npos) name.erase(at, 14);
-    out += " " + name;
-    if (auto* label = dynamic_cast<const engine::Label*>(c.get())) out += " \"" + label->text + "\"";
-  }
-  out += " @" + std::to_string(object.transform().LocalPosition().y);
-  out += '\n';
-  for (const engine::Transform* child : object.transform().Children()) DumpTree(child->gameObject(), depth + 1, out);
+// Every fault, one a line; safe to print when there is none.
+std::string AllText(const engine::SceneErrors& errors) {
+  std::string all;
+  for (const engine::SceneError& e : errors) all += e.Text() + "\n";
+  return all;
 }
 
-std::string Dump(engine::World& world) {
-  std::string out;
-  std::vector<const engine::GameObject*> roots;
-  for (engine::Component* c : world.FindObjectsOfType<engine::Component>(true)) {
-    const engine::GameObject* root = &c->transform().Root().gameObject();
-    if (std::find(roots.begin(), roots.end(), root) == roots.end()) roots.push_back(root);
-  }
-  for (const engine::GameObject* root : roots) DumpTree(*root, 0, out);
-  return out;
+void ResetRecords() {
+  Vellmark::Entities::GameData::_ResetRegistryForTests();
+  Game::MoneyData::_ResetRegistryForTests();
+  Game::Scripts::Entities::LaserUpgradeData::_ResetRegistryForTests();
+  Game::Scripts::Entities::MineData::_ResetRegistryForTests();
 }
 
 class ShippedScene : public ::testing::Test {
  protected:
-  // Runs `scene` a few frames in a fresh world and returns its tree.
-  std::string Play(const engine::SceneDef& scene) {
-    qbtest::TempDir data("qb_scene_data");
-    engine::World world({.dataDir = data.path(), .assetDir = engine::DefaultAssetDir(), .seed = 1});
-    world.LoadScene(scene);
-    for (int i = 0; i < 5; ++i) world.Step(1.0f / 60);
-    return Dump(world);
+  void SetUp() override {
+    ResetRecords();
+    auto scene = app::LoadCheckedScene(database, "scenes/main.json", errors);
+    ASSERT_TRUE(scene) << AllText(database.Errors());
+    world = std::make_unique<engine::World>(
+        engine::WorldOptions{.dataDir = data.path(), .assetDir = engine::DefaultAssetDir(), .seed = 1});
+    console = std::make_unique<engine::ConsoleCapture>(world->console());
+    world->LoadScene(*scene);
+    ASSERT_TRUE(errors.empty()) << AllText(errors);
+    Frames(6);  // the start-up timers: records 0.01 s, units 0.011 s, first turret 0.02 s, layers a frame on
+  }
+  void TearDown() override {
+    console.reset();
+    world.reset();
+    ResetRecords();
   }
 
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) world->Step(1.0f / 60);
+  }
+  // Presses and releases the pointer in the middle of a UI object, through the event system.
+  void Press(const std::string& name) {
+    engine::GameObject* object = world->Find(name);
+    ASSERT_NE(object, nullptr) << name;
+    const glm::vec2 at = object->GetComponent<engine::RectTransform>()->ScreenRect().Center();
+    world->input().FeedPointer(true, at);
+    Frames(1);
+    world->input().FeedPointer(false, at);
+    Frames(1);
+  }
+  float Money() { return Game::Managers::DataManager::Instance()->Money(); }
+  int BallsInFlight() {
+    int n = 0;
+    for (Game::IPoolItem* item : Game::PoolManager::Instance()->Items(Game::PoolItemTypes::Ball)) {
+      n += !item->IsAvailable();
+    }
+    return n;
+  }
+
+  qbtest::TempDir data{"qb_scene_data"};
   engine::AssetDatabase database{engine::DefaultAssetDir(), app::GameTypes()};
   engine::SceneErrors errors;
+  std::unique_ptr<engine::World> world;
+  std::unique_ptr<engine::ConsoleCapture> console;
 };
 
-TEST_F(ShippedScene, MatchesTheSceneBuiltInCode) {
-  auto scene = app::LoadCheckedScene(database, "scenes/main.json", errors);
-  ASSERT_TRUE(scene) << database.Errors().front().Text();
-  const std::string fromFile = Play(*scene);
-  EXPECT_TRUE(errors.empty()) << errors.front().Text();
-  // The shipped levels hold mines the code-built ones lack; compare down to the level's root.
-  const std::string inCode = Play(app::ShellScene());
-  EXPECT_EQ(fromFile.substr(0, fromFile.find("\n  Mines")) + "\n", inCode);
-  EXPECT_THAT(fromFile, HasSubstr("btn_Play"));
+TEST_F(ShippedScene, HoldsTheObjectsAPlayerTouches) {
+  for (const char* name : {"btn_Play", "btn_Upgrade_Income", "btn_Upgrade_Power", "btn_Upgrade_AttackCapacity",
+                           "btn_Upgrade_TurnSpeed", "btn_Upgrade_FireRate", "btn_UpgradeMenu", "btn_UpgradeClose",
+                           "btn_Unlock", "Joystick", "Laser_0", "Laser_1", "Laser_2", "Laser_3", "Laser_4"}) {
+    EXPECT_NE(world->Find(name), nullptr) << name;
+  }
+  auto& lasers = Game::LaserManager::Instance()->lasers;
+  ASSERT_EQ(lasers.size(), 5u);
+  for (std::size_t i = 0; i < lasers.size(); ++i) {
+    EXPECT_EQ(lasers[i]->LaserID, static_cast<int>(i));
+    EXPECT_EQ(lasers[i]->gameObject().Name(), fmt::format("Laser_{}", i));
+  }
+  EXPECT_EQ(Game::LaserManager::Instance()->CurrentLaserID(), 0) << "the first turret is current after start-up";
+  EXPECT_TRUE(lasers[0]->IsUnlocked()) << "the first turret costs nothing";
+  EXPECT_FALSE(lasers[1]->IsUnlocked());
+  // The pool's start-up count of projectiles is in place before the first shot.
+  EXPECT_GT(Game::PoolManager::Instance()->Items(Game::PoolItemTypes::Ball).size(), 0u);
 }
 
 TEST_F(ShippedScene, PlayButtonStartsTheGame) {
-  auto scene = app::LoadCheckedScene(database, "scenes/main.json", errors);
-  ASSERT_TRUE(scene);
-  qbtest::TempDir data("qb_scene_data");
-  engine::World world({.dataDir = data.path(), .assetDir = engine::DefaultAssetDir(), .seed = 1});
-  world.LoadScene(*scene);
-  for (int i = 0; i < 3; ++i) world.Step(1.0f / 60);
-  auto* ui = world.FindObjectOfType<Vellmark::Actors::UiActor>();
+  auto* ui = world->FindObjectOfType<Vellmark::Actors::UiActor>();
   ASSERT_NE(ui, nullptr);
   EXPECT_EQ(ui->OpenMenu(), ui->menu_Home.Get());
-  ASSERT_TRUE(ui->btn_Play);
-  ui->btn_Play->Click();
-  for (int i = 0; i < 3; ++i) world.Step(1.0f / 60);
+  Press("btn_Play");
+  Frames(2);
   EXPECT_TRUE(Vellmark::Managers::GameManager::Instance()->IsGameStarted());
   EXPECT_EQ(ui->OpenMenu(), ui->menu_InGame.Get()) << "\"GameStatus_Start\" opens the in-game menu";
 }
 
+// From the play button to money on the counter: the first turret fires into its group's
+// inner layer and earns.
+TEST_F(ShippedScene, PlayFiresShotsThatEarnMoney) {
+  const float before = Money();
+  Frames(60);
+  EXPECT_EQ(BallsInFlight(), 0) << "nothing fires on the home menu";
+  EXPECT_EQ(Money(), before);
+
+  Press("btn_Play");
+  int mostInFlight = 0;
+  for (int i = 0; i < 5 * 60; ++i) {
+    Frames(1);
+    mostInFlight = std::max(mostInFlight, BallsInFlight());
+  }
+  EXPECT_GT(mostInFlight, 0);
+  EXPECT_GT(Money(), before);
+  const engine::Label* counter = world->Find("txt_money")->GetComponent<engine::Label>();
+  EXPECT_THAT(counter->text, HasSubstr("<sprite=2> ")) << "the counter shows the new total";
+  EXPECT_NE(counter->text, "<sprite=2> 0");
+  EXPECT_EQ(console->Count(engine::LogType::Error), 0);
+}
+
+TEST_F(ShippedScene, EveryTurretHasACameraThatFollowsIt) {
+  auto* cameras = world->FindObjectOfType<Game::CameraController>();
+  ASSERT_NE(cameras, nullptr);
+  ASSERT_EQ(cameras->virtualCameras.size(), 5u);
+  for (int i = 0; i < 5; ++i) {
+    engine::VirtualCamera* camera = cameras->virtualCameras[static_cast<std::size_t>(i)].Get();
+    ASSERT_NE(camera, nullptr);
+    ASSERT_TRUE(camera->follow) << i;
+    EXPECT_EQ(&camera->follow->transform().Root(), &world->Find(fmt::format("Laser_{}", i))->transform().Root());
+    EXPECT_EQ(camera->priority, i == 0 ? 11 : 1) << "the first turret's camera is live";
+  }
+  const auto& lo = cameras->minZoomCameraSystemProperty;
+  const auto& hi = cameras->maxZoomCameraSystemProperty;
+  EXPECT_LT(lo.fov, hi.fov);
+  EXPECT_LT(lo.offset.y, hi.offset.y) << "a cleared layer moves the camera out";
+}
+
 TEST(ShippedAssets, PassValidationAndABrokenCopyIsNamed) {
   const engine::SceneErrors shipped = app::ValidateAssets(engine::DefaultAssetDir());
-  EXPECT_TRUE(shipped.empty()) << shipped.front().Text();
+  EXPECT_TRUE(shipped.empty()) << AllText(shipped);
 
   qbtest::TempDir copy("qb_assets");
   std::filesystem::copy(engine::DefaultAssetDir(), copy.path(), std::filesystem::copy_options::recursive);
@@ -105,9 +180,7 @@ TEST(ShippedAssets, PassValidationAndABrokenCopyIsNamed) {
     json["root"]["children"][0]["components"][0]["fields"]["mineActors"].erase(0);
     std::ofstream(level) << json.dump();
   }
-  const engine::SceneErrors broken = app::ValidateAssets(copy.path());
-  std::string all;
-  for (const engine::SceneError& e : broken) all += e.Text() + "\n";
+  const std::string all = AllText(app::ValidateAssets(copy.path()));
   EXPECT_THAT(all, HasSubstr("prefabs/levels/basalt.json: Basalt/Mines: GlobalMineController.mineActors: "
                              "\"Basalt/Mines/MineGroup_0/Layer_0/Mine_0_0\" is not listed\n"));
   EXPECT_THAT(all, HasSubstr("data/levels/slate.json: GameLevel.useFog: expected boolean, got string\n"));

@@ -71,13 +71,15 @@ void UpgradeMenuController::UpgradeMenuStatus(const Arguments& arguments) {
   // must not show the menu over a locked one.
   LaserManager* lasers = LaserManager::Instance();
   LaserComponentsHelper* current = lasers ? lasers->currentLaser.Get() : nullptr;
-  bool unlocked = current ? current->IsUnlocked() : _dataManager->IsLaserUnlocked(arguments.Get<int>(0));
+  Managers::DataManager* data = _dataManager ? _dataManager : Managers::DataManager::Instance();
+  bool unlocked = current ? current->IsUnlocked() : data && data->IsLaserUnlocked(arguments.Get<int>(0));
   menu->SetActive(unlocked);
 }
 
 void UpgradeMenuController::EarnMoneyFromMine(const Arguments&) {
-  if (!redPopup) return;
-  float money = _dataManager->Money();
+  Managers::DataManager* data = _dataManager ? _dataManager : Managers::DataManager::Instance();
+  if (!redPopup || !data) return;
+  float money = data->Money();
   bool affordable = false;
   for (const engine::Ref<UpgradeMenuActor>& button : upgradeMenuActors) {
     if (button && button->GetCurrentCost() < money) {

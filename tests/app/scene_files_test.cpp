@@ -148,6 +148,19 @@ TEST_F(ShippedScene, PlayFiresShotsThatEarnMoney) {
   EXPECT_EQ(console->Count(engine::LogType::Error), 0);
 }
 
+TEST_F(ShippedScene, UpgradePanelOpensAndClosesByItsButtons) {
+  Press("btn_Play");
+  Frames(2);
+  EXPECT_EQ(world->Find("pnl_UpgradeHolder"), nullptr) << "starting play closes the panel";
+  Press("btn_UpgradeMenu");
+  ASSERT_NE(world->Find("pnl_UpgradeHolder"), nullptr);
+  Press("btn_UpgradeClose");
+  EXPECT_EQ(world->Find("pnl_UpgradeHolder"), nullptr);
+  const float before = Money();
+  Frames(120);
+  EXPECT_GT(Money(), before) << "the turrets fire again once the panel is closed";
+}
+
 TEST_F(ShippedScene, EveryTurretHasACameraThatFollowsIt) {
   auto* cameras = world->FindObjectOfType<Game::CameraController>();
   ASSERT_NE(cameras, nullptr);

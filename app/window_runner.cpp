@@ -11,9 +11,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/autoplay.h"
+#include "app/headless_runner.h"
 #include "app/input_script.h"
-#include "app/shell_scene.h"
+#include "app/run_reporter.h"
 #include "platform/console.h"
+#include "platform/resources.h"
 #include "platform/sdl/frame_capture.h"
 #include "platform/sdl/gl_scene_renderer.h"
 #include "platform/sdl/sdl_haptics.h"
@@ -84,6 +87,13 @@ int RunWindow(const WindowRunOptions& options, std::ostream& out, std::ostream& 
     }
   }
 
+  const std::filesystem::path assetDir = options.assetDir.value_or(engine::DefaultAssetDir());
+  SceneFiles files(assetDir);
+  if (!files.Scene()) {
+    files.ReportFaults(err);
+    return kExitBadInput;
+  }
+
   engine::WindowOptions windowOptions;
   windowOptions.size = options.size;
   windowOptions.vsync = !options.frameStats;
@@ -96,6 +106,7 @@ int RunWindow(const WindowRunOptions& options, std::ostream& out, std::ostream& 
 
   engine::WorldOptions worldOptions;
   worldOptions.dataDir = engine::ResolveDataDir(options.dataDir);
+  worldOptions.assetDir = assetDir;
   worldOptions.seed = options.seed ? *options.seed : engine::EntropySeed();
   engine::World world(worldOptions);
   world.console().AddSink([&out](engine::LogType type, std::string_view text) {
@@ -113,7 +124,11 @@ int RunWindow(const WindowRunOptions& options, std::ostream& out, std::ostream& 
     err << "error: the window cannot draw (see the console)\n";
     return kExitNoWindow;
   }
-  world.LoadScene(ShellScene());
+  world.LoadScene(*files.Scene());
+  if (files.ReportFaults(err)) return kExitBadInput;
+  auto& stats = world.CreateObject("RunStats").AddComponent<RunStats>();
+  std::optional<AutoPlayer> autoplayer;
+  if (options.autoplay) autoplayer.emplace();
   if (auto* vibration = world.FindObjectOfType<Vellmark::Managers::VibrationManager>()) {
     vibration->player = std::make_shared<engine::SdlHapticsPlayer>(world.console());
   }
@@ -148,6 +163,7 @@ int RunWindow(const WindowRunOptions& options, std::ostream& out, std::ostream& 
       exitCode = kExitBadInput;
       break;
     }
+    if (autoplayer) autoplayer->Feed(world, gameTime, dt);
     world.Step(static_cast<float>(dt));  // draws at its Present stage
     gameTime += dt;
 
@@ -167,6 +183,7 @@ int RunWindow(const WindowRunOptions& options, std::ostream& out, std::ostream& 
 
   // The quit path: OnApplicationQuit everywhere, then the stored settings are flushed.
   const std::int64_t frames = world.time().frameCount;
+  const nlohmann::ordered_json play = stats.Summary();
   world.Shutdown();
 
   nlohmann::ordered_json summary;
@@ -180,6 +197,7 @@ int RunWindow(const WindowRunOptions& options, std::ostream& out, std::ostream& 
     summary["first_frame_ms"] = Rounded(firstFrameMs);
     summary["rss_mb"] = Rounded(PeakResidentMegabytes());
   }
+  summary.update(play);
   summary["errors"] = world.console().ErrorCount();
   out << summary.dump() << std::endl;
   return exitCode;

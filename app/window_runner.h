@@ -1,6 +1,6 @@
 #pragma once
 // Plays the game in a window (or offscreen with SDL_VIDEODRIVER=offscreen): the same scene
-// the headless runner plays, drawn every frame, optionally captured or timed.
+// files the headless runner plays, drawn every frame, optionally captured or timed.
 
 #include <cstdint>
 #include <filesystem>
@@ -19,6 +19,10 @@ struct WindowRunOptions {
   std::optional<std::uint32_t> seed;
   std::optional<std::filesystem::path> dataDir;
   std::optional<std::filesystem::path> inputScript;
+  /// Plays by itself (see autoplay.h), besides any script.
+  bool autoplay = false;
+  /// The asset folder; empty: the one shipped with the program.
+  std::optional<std::filesystem::path> assetDir;
   /// Written after the last frame is drawn. A screenshot run steps fixed frames (see fixedDt).
   std::optional<std::filesystem::path> screenshot;
   /// Prints frame times and memory as the last line (JSON): p50_ms, p99_ms, first_frame_ms, rss_mb.
@@ -35,7 +39,7 @@ inline constexpr int kExitBadInput = 2;
 inline constexpr int kExitNoWindow = 3;
 
 /// Runs the game in a window. Console lines and the closing JSON line go to `out`, problems to
-/// `err`. Returns 0, kExitBadInput for a bad script or screenshot file, kExitNoWindow when no
+/// `err`. Returns 0, kExitBadInput for a bad script, screenshot file or asset, kExitNoWindow when no
 /// window or GL context can be made (the caller may fall back to a headless run).
 int RunWindow(const WindowRunOptions& options, std::ostream& out, std::ostream& err);
 

@@ -83,7 +83,14 @@ void SdlInput::Handle(const SDL_Event& event, Input& input, glm::ivec2 windowSiz
     }
     case SDL_KEYDOWN:
       if (event.key.repeat) break;
-      if (std::optional<Key> key = KeyFromSdl(event.key.keysym.sym)) input.FeedKeyDown(*key);
+      if (std::optional<Key> key = KeyFromSdl(event.key.keysym.sym)) {
+        // The tap makes a press and release within one frame still count as a press.
+        input.FeedKeyDown(*key);
+        input.FeedKey(*key, true);
+      }
+      break;
+    case SDL_KEYUP:
+      if (std::optional<Key> key = KeyFromSdl(event.key.keysym.sym)) input.FeedKey(*key, false);
       break;
     default:
       break;

@@ -1,0 +1,92 @@
+// One frame of the shipped scene in play, physics included: at full fire (five turrets, fire
+// rate and turn speed at their highest, the joystick swinging) and as the first minutes play.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+#include "app/component_registry.h"
+#include "app/headless_runner.h"
+#include "bench/malloc_calls.h"
+#include "game/economy/data_manager.h"
+#include "game/lasers/laser_components_helper.h"
+#include "game/lasers/laser_manager.h"
+#include "platform/resources.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/world.h"
+
+namespace {
+
+constexpr float kStep = 1.0f / 60;
+
+struct Game {
+  engine::AssetDatabase database{engine::DefaultAssetDir(), app::GameTypes()};
+  engine::SceneErrors errors;
+  std::unique_ptr<engine::World> world;
+  glm::vec2 stick{0};
+  float stickRadius = 0;
+  double angle = 0;
+
+  explicit Game(bool fullFire) {
+    auto scene = app::LoadCheckedScene(database, app::kMainScene, errors);
+    // Stored settings in memory: the frame, not the disk, is measured.
+    world = std::make_unique<engine::World>(engine::WorldOptions{.assetDir = engine::DefaultAssetDir(), .seed = 1});
+    world->LoadScene(*scene);
+    Frames(6);
+    Press("btn_Play");
+    if (fullFire) {
+      auto& data = *::Game::Managers::DataManager::Instance();
+      for (auto& laser : ::Game::LaserManager::Instance()->lasers) {
+        const int id = laser->LaserID;
+        if (!laser->IsUnlocked()) laser->UnlockLaser();
+        while (!data.IsFireRateMax(id)) data.IncrementFireRateLevel(id);
+        while (!data.IsTurnSpeedMax(id)) data.IncrementTurnSpeedLevel(id);
+      }
+      auto* rect = world->Find("Joystick")->GetComponent<engine::RectTransform>();
+      stick = rect->ScreenRect().Center();
+      stickRadius = rect->ScreenRect().size.x * 0.5f;
+      world->input().FeedPointer(true, stick);
+    }
+    // Past start-up and the first growth of the pools.
+    for (int i = 0; i < 60 * 20; ++i) Frame();
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) world->Step(kStep);
+  }
+  void Press(const char* name) {
+    const glm::vec2 at = world->Find(name)->GetComponent<engine::RectTransform>()->ScreenRect().Center();
+    world->input().FeedPointer(true, at);
+    Frames(1);
+    world->input().FeedPointer(false, at);
+    Frames(1);
+  }
+  void Frame() {
+    if (stickRadius > 0) {
+      // Round the ring once a second, so combos keep building.
+      angle += 2.0 * M_PI * kStep;
+      world->input().FeedPointer(true, stick + stickRadius * glm::vec2(std::cos(angle), std::sin(angle)));
+    }
+    world->Step(kStep);
+  }
+};
+
+void Run(benchmark::State& state, bool fullFire) {
+  Game game(fullFire);
+  const std::size_t before = qb_bench::MallocCalls().load();
+  std::int64_t frames = 0;
+  for (auto _ : state) {
+    game.Frame();
+    ++frames;
+  }
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(qb_bench::MallocCalls().load() - before) / static_cast<double>(std::max<std::int64_t>(frames, 1));
+}
+
+void BM_GameFrame_FullFire(benchmark::State& state) { Run(state, true); }
+void BM_GameFrame_FirstMinutes(benchmark::State& state) { Run(state, false); }
+
+}  // namespace
+
+BENCHMARK(BM_GameFrame_FullFire)->Name("BM_GameFrame/FullFire")->Unit(benchmark::kMicrosecond)->Iterations(3600)->Repetitions(3);
+BENCHMARK(BM_GameFrame_FirstMinutes)->Name("BM_GameFrame/FirstMinutes")->Unit(benchmark::kMicrosecond)->Iterations(3600)->Repetitions(3);

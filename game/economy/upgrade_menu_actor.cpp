@@ -1,5 +1,7 @@
 #include "game/economy/upgrade_menu_actor.h"
 
+#include <limits>
+
 #include <fmt/format.h>
 
 #include "framework/custom_manager_events.h"
@@ -119,11 +121,15 @@ void UpgradeMenuActor::Btn_BuyClick() {
 }
 
 float UpgradeMenuActor::GetCurrentCost() const {
-  int c = CurrentLaserID();
+  // A button whose holder started inactive has not woken yet; the records are the scene's all the same.
+  const Managers::DataManager* data = _dataManager ? _dataManager : Managers::DataManager::Instance();
+  if (!data) return std::numeric_limits<float>::infinity();
+  LaserManager* lasers = _laserManager ? _laserManager : LaserManager::Instance();
+  int c = lasers ? lasers->CurrentLaserID() : 0;
   switch (upgradeType) {
-    case UpgradeTypes::Income: return static_cast<float>(_dataManager->GetIncomePrice(c));
-    case UpgradeTypes::Power: return static_cast<float>(_dataManager->GetPowerPrice(c));
-    case UpgradeTypes::AttackCapacity: return static_cast<float>(_dataManager->GetRadiusPrice(c));
+    case UpgradeTypes::Income: return static_cast<float>(data->GetIncomePrice(c));
+    case UpgradeTypes::Power: return static_cast<float>(data->GetPowerPrice(c));
+    case UpgradeTypes::AttackCapacity: return static_cast<float>(data->GetRadiusPrice(c));
     default: return 0.0f;
   }
 }

@@ -165,4 +165,34 @@ TEST_F(UpgradeMenuTest, TheOpenerAndTheCloserButtonsWorkThePanel) {
   EXPECT_FALSE(Vellmark::Managers::GameManager::Instance()->IsGameStarted());
 }
 
+// A panel saved closed: its buttons sleep until it first opens, yet every pay-out asks them
+// their prices for the marker.
+TEST_F(UpgradeMenuTest, APanelWhoseHolderStartsClosedStillMarksAnAffordableUpgrade) {
+  Game::UpgradeMenuController* controller = nullptr;
+  Game::UpgradeMenuActor* button = nullptr;
+  world = std::make_unique<engine::World>(engine::WorldOptions{.dataDir = temp.path(), .assetDir = {}, .seed = 7});
+  world->LoadScene({"Main", [&](engine::World& w) {
+                      Build(w);
+                      engine::GameObject& object = w.CreateObject("UpgradeMenu");
+                      controller = &object.AddComponent<Game::UpgradeMenuController>();
+                      engine::GameObject& holder = w.CreateObject("holder", &object.transform());
+                      holder.SetActive(false);
+                      controller->holder = holder;
+                      controller->redPopup = w.CreateObject("marker", &object.transform());
+                      controller->redPopup->SetActive(false);
+                      engine::GameObject& b = w.CreateObject("btn_Upgrade_Power", &holder.transform());
+                      button = &b.AddComponent<Game::UpgradeMenuActor>();
+                      button->upgradeType = UpgradeTypes::Power;
+                      controller->upgradeMenuActors = {engine::Ref<Game::UpgradeMenuActor>(button)};
+                    }});
+  Frames(4);
+  Play();
+  SetMoney(10.0f);
+  Vellmark::Managers::LevelManager::Instance()->_Bus().Publish("EarnMoneyFromMine", {1.0f, 0});
+  EXPECT_FALSE(controller->redPopup->ActiveSelf());
+  SetMoney(1000.0f);
+  Vellmark::Managers::LevelManager::Instance()->_Bus().Publish("EarnMoneyFromMine", {1.0f, 0});
+  EXPECT_TRUE(controller->redPopup->ActiveSelf());
+}
+
 }  // namespace

@@ -9,7 +9,12 @@
 #include <nlohmann/json.hpp>
 #include <stb_image.h>
 
+#include "app/component_registry.h"
+#include "app/headless_runner.h"
 #include "app/window_runner.h"
+#include "platform/resources.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/world.h"
 #include "tests/support/temp_dir.h"
 
 namespace app {
@@ -43,6 +48,24 @@ class WindowRunnerTest : public ::testing::Test {
   std::string skip;
 };
 
+// The shipped scene's play button, laid out on a screen of `size`, in pixels from the bottom left.
+glm::vec2 PlayButtonCentre(engine::ScreenSize size) {
+  engine::AssetDatabase database(engine::DefaultAssetDir(), GameTypes());
+  engine::SceneErrors errors;
+  auto scene = LoadCheckedScene(database, kMainScene, errors);
+  EXPECT_TRUE(scene && errors.empty());
+  if (!scene) return {};
+  qbtest::TempDir folder{"qb_play_button"};
+  engine::World world(engine::WorldOptions{.dataDir = folder.path(), .assetDir = engine::DefaultAssetDir(), .seed = 1});
+  world.SetScreenSize(size);
+  world.LoadScene(*scene);
+  world.Step(1.0f / 60);
+  engine::GameObject* play = world.Find("btn_Play");
+  auto* rect = play ? play->GetComponent<engine::RectTransform>() : nullptr;
+  EXPECT_NE(rect, nullptr);
+  return rect ? rect->ScreenRect().Center() : glm::vec2{};
+}
+
 TEST_F(WindowRunnerTest, ScreenshotShowsTheHomeMenuPlayButton) {
   WindowRunOptions options;
   options.frames = 3;
@@ -59,10 +82,12 @@ TEST_F(WindowRunnerTest, ScreenshotShowsTheHomeMenuPlayButton) {
   ASSERT_NE(png, nullptr);
   ASSERT_EQ(w, 540);
   ASSERT_EQ(h, 960);
-  // The play button sits 250 units below the centre (rows count from the top in the image).
+  // Where the scene lays the play button out on a screen of this size (rows count from the top in the image).
+  const glm::vec2 centre = PlayButtonCentre({540, 960});
   const auto at = [&](int x, int yFromBottom) { return png + ((h - 1 - yFromBottom) * w + x) * 4; };
-  const unsigned char* button = at(270, 480 - 250);
-  const unsigned char* beside = at(20, 480 - 250);
+  const int y = static_cast<int>(centre.y);
+  const unsigned char* button = at(static_cast<int>(centre.x), y);
+  const unsigned char* beside = at(20, y);
   EXPECT_GT(button[0] + button[1] + button[2], 3 * 200) << "the button face is light";
   EXPECT_GT(std::abs(button[0] - beside[0]) + std::abs(button[1] - beside[1]) + std::abs(button[2] - beside[2]), 40)
       << "the button stands out from what lies beside it";

@@ -7,10 +7,12 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "app/autoplay.h"
+#include "app/component_registry.h"
 #include "app/input_script.h"
 #include "app/run_reporter.h"
-#include "app/shell_scene.h"
 #include "platform/console.h"
+#include "platform/resources.h"
 #include "platform/world.h"
 #include "shell/game_manager.h"
 #include "shell/ui_actor.h"
@@ -53,6 +55,37 @@ std::string CheckOptions(const HeadlessOptions& options) {
   return {};
 }
 
+SceneFiles::SceneFiles(const std::filesystem::path& assetDir)
+    : _database(assetDir, GameTypes()), _scene(LoadCheckedScene(_database, kMainScene, _errors)) {}
+
+bool SceneFiles::ReportFaults(std::ostream& err) const {
+  bool any = false;
+  for (const engine::SceneErrors* list : {&_database.Errors(), &_errors}) {
+    for (const engine::SceneError& fault : *list) {
+      err << "error: " << fault.Text() << '\n';
+      any = true;
+    }
+  }
+  if (!any && !_scene) {
+    err << "error: " << kMainScene << " cannot be loaded from " << ShortName(_database.Root().string()) << '\n';
+    any = true;
+  }
+  return any;
+}
+
+int CheckAssets(const std::filesystem::path& dir, std::ostream& out, std::ostream& err) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir, ec)) {
+    err << "error: check-assets: " << ShortName(dir.string()) << " is not a folder\n";
+    return 2;
+  }
+  const engine::SceneErrors faults = ValidateAssets(dir);
+  for (const engine::SceneError& fault : faults) err << "error: " << fault.Text() << '\n';
+  if (!faults.empty()) return 2;
+  out << "assets in " << ShortName(dir.string()) << ": no faults\n";
+  return 0;
+}
+
 int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream& err) {
   if (std::string problem = CheckOptions(options); !problem.empty()) {
     err << "error: " << problem << '\n';
@@ -79,15 +112,28 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream&
     steps = std::move(script.steps);
   }
 
+  const std::filesystem::path assetDir = options.assetDir.value_or(engine::DefaultAssetDir());
+  SceneFiles files(assetDir);
+  if (!files.Scene()) {
+    files.ReportFaults(err);
+    return 2;
+  }
+
   engine::WorldOptions worldOptions;
   worldOptions.dataDir = engine::ResolveDataDir(options.dataDir);
+  worldOptions.assetDir = assetDir;
   worldOptions.seed = options.seed;
   // Attached before the world opens the stored settings, so their errors are printed too.
   engine::World world(worldOptions, [&out](engine::LogType type, std::string_view text) {
     out << '[' << engine::LogTypeName(type) << "] " << text << '\n';
   });
-  world.LoadScene(ShellScene());
+  world.LoadScene(*files.Scene());
+  // A tree that breaks a rule was left asleep; playing it would only mislead.
+  if (files.ReportFaults(err)) return 2;
   world.CreateObject("RunReporter").AddComponent<RunReporter>();
+  auto& stats = world.CreateObject("RunStats").AddComponent<RunStats>();
+  std::optional<AutoPlayer> autoplayer;
+  if (options.autoplay) autoplayer.emplace();
 
   std::int64_t frames = options.frames.value_or(0);
   if (!options.frames) {
@@ -102,6 +148,7 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream&
       exitCode = 2;
       break;
     }
+    if (autoplayer) autoplayer->Feed(world, frameStart, options.fixedDt);
     world.Step(static_cast<float>(options.fixedDt));
   }
 
@@ -114,6 +161,7 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream&
   summary["status"] = StatusName(game);
   engine::GameObject* menu = ui ? ui->OpenMenu() : nullptr;
   summary["menu"] = menu ? nlohmann::ordered_json(menu->Name()) : nlohmann::ordered_json(nullptr);
+  summary.update(stats.Summary());
   world.Shutdown();
   summary["errors"] = world.console().ErrorCount();
   out << summary.dump() << std::endl;

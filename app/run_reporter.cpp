@@ -1,12 +1,23 @@
 #include "app/run_reporter.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <fmt/format.h>
 
+#include "framework/custom_manager_events.h"
+#include "game/economy/data_manager.h"
+#include "game/lasers/laser_components_helper.h"
+#include "game/lasers/laser_manager.h"
+#include "game/mines/mine_data.h"
+#include "game/mines/mine_data_manager.h"
+#include "game/presentation/pool_manager.h"
 #include "platform/world.h"
 #include "shell/level_manager.h"
 
 namespace app {
 
+using Game::GlobalVariables::CustomManagerEvents;
 using Vellmark::ManagerFramework::Sub;
 
 void RunReporter::MB_Listen(bool status) {
@@ -43,6 +54,86 @@ void RunReporter::OnGameOver(const Arguments& args) {
 void RunReporter::OnInitLevel(const Arguments& args) {
   const auto* level = args.Get<Vellmark::Managers::Level*>(0);
   Report(fmt::format("InitLevel \"{}\"", level->name));
+}
+
+}  // namespace app
+
+namespace app {
+
+
+void RunStats::MB_Listen(bool status) {
+  auto* levels = Manager();
+  auto* data = Game::Managers::DataManager::Instance();
+  if (!levels) return;
+  if (status) {
+    levels->Subscribe(CustomManagerEvents::EarnMoneyFromMine, Sub<&RunStats::OnEarn>(this));
+    levels->Subscribe(CustomManagerEvents::LayerCompleted, Sub<&RunStats::OnLayer>(this));
+    levels->Subscribe(CustomManagerEvents::UpdateUpgradeMenuData, Sub<&RunStats::OnMenuData>(this));
+    levels->Subscribe(CustomManagerEvents::SendComboCount, Sub<&RunStats::OnCombo>(this));
+    if (data) data->Subscribe(CustomManagerEvents::ShowMoney, Sub<&RunStats::OnMoney>(this));
+  } else {
+    levels->Unsubscribe(CustomManagerEvents::EarnMoneyFromMine, Sub<&RunStats::OnEarn>(this));
+    levels->Unsubscribe(CustomManagerEvents::LayerCompleted, Sub<&RunStats::OnLayer>(this));
+    levels->Unsubscribe(CustomManagerEvents::UpdateUpgradeMenuData, Sub<&RunStats::OnMenuData>(this));
+    levels->Unsubscribe(CustomManagerEvents::SendComboCount, Sub<&RunStats::OnCombo>(this));
+    if (data) data->Unsubscribe(CustomManagerEvents::ShowMoney, Sub<&RunStats::OnMoney>(this));
+  }
+}
+
+void RunStats::OnMoney(const Arguments& args) {
+  const float total = args.Get<float>(0);
+  _spent = total < _lastMoney;
+  _lastMoney = total;
+}
+
+void RunStats::OnMenuData(const Arguments&) {
+  purchases += _spent;
+  _spent = false;
+}
+
+void RunStats::OnCombo(const Arguments& args) { bestCombo = std::max(bestCombo, args.Get<int>(0)); }
+
+void RunStats::MB_LateUpdate() {
+  if (auto* pools = Game::PoolManager::Instance()) {
+    const std::vector<Game::IPoolItem*>& balls = pools->Items(Game::PoolItemTypes::Ball);
+    _inFlight.resize(balls.size(), false);
+    for (std::size_t i = 0; i < balls.size(); ++i) {
+      const bool busy = balls[i] && !balls[i]->IsAvailable();
+      shots += busy && !_inFlight[i];
+      _inFlight[i] = busy;
+    }
+  }
+  _spent = false;
+}
+
+nlohmann::ordered_json RunStats::Summary() const {
+  nlohmann::ordered_json json;
+  auto* data = Game::Managers::DataManager::Instance();
+  json["money"] = data ? std::round(static_cast<double>(data->Money()) * 100.0) / 100.0 : 0.0;
+  json["shots"] = shots;
+  json["hits"] = hits;
+  int broken = 0;
+  if (auto* mines = Game::Managers::MineDataManager::Instance(); mines && mines->mineData()) {
+    for (std::size_t i = 0; i < mines->MineActors.size(); ++i) broken += mines->mineData()->IsBroke(static_cast<int>(i));
+  }
+  json["minesBroken"] = broken;
+  json["layersCompleted"] = layersCompleted;
+  json["purchases"] = purchases;
+  int unlocked = 0;
+  if (auto* lasers = Game::LaserManager::Instance()) {
+    for (const auto& laser : lasers->lasers) unlocked += laser && laser->IsUnlocked();
+  }
+  json["unlocked"] = unlocked;
+  json["bestCombo"] = bestCombo;
+  nlohmann::ordered_json pools = nlohmann::ordered_json::object();
+  if (auto* manager = Game::PoolManager::Instance()) {
+    for (std::size_t kind = 0; kind < Game::kPoolItemTypeCount; ++kind) {
+      const auto type = static_cast<Game::PoolItemTypes>(kind);
+      pools[std::string(Game::PoolItemTypeName(type))] = manager->Items(type).size();
+    }
+  }
+  json["pools"] = std::move(pools);
+  return json;
 }
 
 }  // namespace app

@@ -6,8 +6,10 @@ set(allowed_core "core")
 set(allowed_render "render;core")
 set(allowed_ui "ui;render;core")
 set(allowed_services "services;core")
-set(checked_folders render ui services)
-set(own_folders render ui services physics sdl)
+# Scene data names every engine component, so it sits above them all.
+set(allowed_scene "scene;physics;ui;render;services;core")
+set(checked_folders render ui services scene)
+set(own_folders render ui services physics sdl scene)
 
 function(layer_of relative out)
   string(REGEX MATCH "^([^/]+)/" match "${relative}")

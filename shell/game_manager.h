@@ -21,6 +21,11 @@ class GameManager : public ManagerFramework::Manager<GameManager> {
   /// On: after continue, retry or force-restart, wait for the play button; Off: play at once.
   OnOffSwitch showStartButton = OnOffSwitch::Off;
 
+  template <class V>
+  void EditorFields(V& v) {
+    v("showStartButton", showStartButton);
+  }
+
   virtual bool IsGameStarted() const { return _isGameStarted; }
   virtual bool IsGameOver() const { return _isGameOver; }
   virtual Entities::GameData* gameData() const { return _gameData.get(); }

@@ -23,6 +23,15 @@ struct FogSettings {
   float fogDensity = 0.08f;
   float fogStartDistance = 70.0f;
   float fogEndDistance = 100.0f;
+
+  template <class V>
+  void EditorFields(V& v) {
+    v("fogMode", fogMode);
+    v("fogColor", fogColor);
+    v("fogDensity", fogDensity);
+    v("fogStartDistance", fogStartDistance);
+    v("fogEndDistance", fogEndDistance);
+  }
 };
 
 /// A level asset. Its identity is its asset `name`, which the recent-level memory stores.
@@ -41,6 +50,20 @@ class Level {
   engine::MaterialPtr lightningSkyboxMaterial;
   bool useFog = false;
   FogSettings fogSettings;
+
+  template <class V>
+  void EditorFields(V& v) {
+    v("name", name);
+    v("prefab_Level", prefab_Level);
+    v("changeSolidColor", changeSolidColor);
+    v("cameraSolidColor", cameraSolidColor);
+    v("changeSkyboxMaterial", changeSkyboxMaterial);
+    v("skyboxMaterial", skyboxMaterial);
+    v("changeLightningSkyboxMaterial", changeLightningSkyboxMaterial);
+    v("lightningSkyboxMaterial", lightningSkyboxMaterial);
+    v("useFog", useFog);
+    v("fogSettings", fogSettings);
+  }
 
   /// A new instance of the content at the world origin, unrotated, without parent.
   engine::GameObject& InitializeLevel(engine::World& world) const;

@@ -31,6 +31,15 @@ class LevelManager : public ManagerFramework::Manager<LevelManager> {
   LevelList orderedLevels;
   LevelList randomLevels;
 
+  template <class V>
+  void EditorFields(V& v) {
+    v("isRateUsEnabled", isRateUsEnabled);
+    v("rateUsLevel", rateUsLevel);
+    v("tutorialLevels", tutorialLevels);
+    v("orderedLevels", orderedLevels);
+    v("randomLevels", randomLevels);
+  }
+
   bool levelFailed = false;
   int levelIndex = 0;
 

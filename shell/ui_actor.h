@@ -36,6 +36,21 @@ class UiActor : public ManagerFramework::Actor<Managers::GameManager> {
   /// Seconds of the camera background colour change.
   float colorLerpDuration = 0.15f;
 
+  template <class V>
+  void EditorFields(V& v) {
+    v("menu_Home", menu_Home);
+    v("menu_InGame", menu_InGame);
+    v("menu_Success", menu_Success);
+    v("menu_Fail", menu_Fail);
+    v("pnl_Header", pnl_Header);
+    v("btn_Play", btn_Play);
+    v("btn_Continue", btn_Continue);
+    v("btn_Retry", btn_Retry);
+    v("txt_Level", txt_Level);
+    v("obj_LevelCompleted", obj_LevelCompleted);
+    v("colorLerpDuration", colorLerpDuration);
+  }
+
   /// Opens `panel` in the slot of `menuType`; a Menu closes every slot first.
   virtual void OpenPanel(engine::GameObject& panel, MenuType menuType);
   /// Closes the panel of that kind; false when the slot was empty (or the kind unknown).

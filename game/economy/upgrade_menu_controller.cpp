@@ -43,10 +43,12 @@ void UpgradeMenuController::MB_Listen(bool status) {
 
 void UpgradeMenuController::MB_Awake() {
   if (btn_UpgradeMenu) btn_UpgradeMenu->AddListener(this, [this] { OpenUpgradeMenu(); });
+  if (btn_UpgradeClose) btn_UpgradeClose->AddListener(this, [this] { CloseUpgradeMenu(); });
 }
 
 void UpgradeMenuController::MB_OnDestroy() {
   if (btn_UpgradeMenu) btn_UpgradeMenu->RemoveListener(this);
+  if (btn_UpgradeClose) btn_UpgradeClose->RemoveListener(this);
 }
 
 void UpgradeMenuController::MB_Start() {
@@ -69,13 +71,15 @@ void UpgradeMenuController::UpgradeMenuStatus(const Arguments& arguments) {
   // must not show the menu over a locked one.
   LaserManager* lasers = LaserManager::Instance();
   LaserComponentsHelper* current = lasers ? lasers->currentLaser.Get() : nullptr;
-  bool unlocked = current ? current->IsUnlocked() : _dataManager->IsLaserUnlocked(arguments.Get<int>(0));
+  Managers::DataManager* data = _dataManager ? _dataManager : Managers::DataManager::Instance();
+  bool unlocked = current ? current->IsUnlocked() : data && data->IsLaserUnlocked(arguments.Get<int>(0));
   menu->SetActive(unlocked);
 }
 
 void UpgradeMenuController::EarnMoneyFromMine(const Arguments&) {
-  if (!redPopup) return;
-  float money = _dataManager->Money();
+  Managers::DataManager* data = _dataManager ? _dataManager : Managers::DataManager::Instance();
+  if (!redPopup || !data) return;
+  float money = data->Money();
   bool affordable = false;
   for (const engine::Ref<UpgradeMenuActor>& button : upgradeMenuActors) {
     if (button && button->GetCurrentCost() < money) {
@@ -86,9 +90,11 @@ void UpgradeMenuController::EarnMoneyFromMine(const Arguments&) {
   redPopup->SetActive(affordable);
 }
 
-void UpgradeMenuController::BtnClick_Play(const Arguments&) {
+void UpgradeMenuController::CloseUpgradeMenu() {
   Push(CustomManagerEvents::UpgradeMenuState, {false});
   if (holder) holder->SetActive(false);
 }
+
+void UpgradeMenuController::BtnClick_Play(const Arguments&) { CloseUpgradeMenu(); }
 
 }  // namespace Game

@@ -30,6 +30,8 @@ class UpgradeMenuController : public Vellmark::ManagerFramework::Actor<Vellmark:
   engine::Ref<engine::GameObject> holder;
   /// Its clicks open the panel.
   engine::Ref<engine::Button> btn_UpgradeMenu;
+  /// Closes the panel as starting play does, without starting it.
+  engine::Ref<engine::Button> btn_UpgradeClose;
 
   template <class V>
   void EditorFields(V& v) {
@@ -38,10 +40,12 @@ class UpgradeMenuController : public Vellmark::ManagerFramework::Actor<Vellmark:
     v("redPopup", redPopup);
     v("holder", holder);
     v("btn_UpgradeMenu", btn_UpgradeMenu);
+    v("btn_UpgradeClose", btn_UpgradeClose);
   }
 
   /// Opens the panel and tells the turrets, which pause while it is open.
   void OpenUpgradeMenu();
+  void CloseUpgradeMenu();
 
  protected:
   void MB_Awake() override;

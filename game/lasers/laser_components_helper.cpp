@@ -6,9 +6,12 @@
 #include "game/economy/codes.h"
 #include "game/economy/data_manager.h"
 #include "game/economy/upgrade_types.h"
+#include "game/lasers/laser_attack_actor.h"
 #include "game/lasers/laser_movement_actor.h"
 #include "game/lasers/unlock_laser_canvas_actor.h"
+#include "game/presentation/earn_money_text_indicator_actor.h"
 #include "game/presentation/i_particle_event.h"
+#include "game/presentation/look_at_camera_actor.h"
 #include "game/presentation/pool_manager.h"
 #include "platform/console.h"
 #include "platform/random.h"
@@ -18,16 +21,6 @@
 #include "shell/game_manager.h"
 #include "shell/level_manager.h"
 
-#if __has_include("game/lasers/laser_attack_actor.h")
-#include "game/lasers/laser_attack_actor.h"
-#define QB_HAS_LASER_ATTACK 1
-#endif
-#if __has_include("game/presentation/earn_money_text_indicator_actor.h") && \
-    __has_include("game/presentation/look_at_camera_actor.h")
-#include "game/presentation/earn_money_text_indicator_actor.h"
-#include "game/presentation/look_at_camera_actor.h"
-#define QB_HAS_MONEY_TEXT 1
-#endif
 
 namespace Game {
 
@@ -106,9 +99,7 @@ int LaserComponentsHelper::WrapColor(int index) const {
 }
 
 void LaserComponentsHelper::LaunchLaserParticles() {
-#ifdef QB_HAS_LASER_ATTACK
   if (LaserAttackActor) LaserAttackActor->LaunchUpgrade(_colorIndex);
-#endif
   if (laserMeshRenderer && !upgradeColors.empty()) {
     laserMeshRenderer->material(1).color = upgradeColors[static_cast<std::size_t>(_colorIndex)];
   }
@@ -189,7 +180,6 @@ void LaserComponentsHelper::EarnMoneyFromMine(const Arguments& arguments) {
 }
 
 void LaserComponentsHelper::ShowEarnedMoney(float amount) {
-#ifdef QB_HAS_MONEY_TEXT
   if (!_poolManager || !lookAtCameraActor) return;
   auto* text = _poolManager->GetPoolItem<EarnMoneyTextIndicatorActor>(PoolItemTypes::MineEarnMoneyText);
   if (!text) return;
@@ -199,9 +189,6 @@ void LaserComponentsHelper::ShowEarnedMoney(float amount) {
   text->SetPosition(holder.Position());
   text->transform().SetRotation(holder.Rotation());
   text->Play();
-#else
-  (void)amount;
-#endif
 }
 
 }  // namespace Game

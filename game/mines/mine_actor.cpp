@@ -15,14 +15,11 @@
 #include "game/presentation/pool_manager.h"
 #include "platform/console.h"
 #include "platform/text/number_format.h"
+#include "platform/render/particle_system.h"
 #include "platform/transform.h"
 #include "platform/tween.h"
 #include "platform/world.h"
 #include "shell/level_manager.h"
-#if __has_include("platform/render/particle_system.h")
-#include "platform/render/particle_system.h"
-#define QB_HAVE_PARTICLES 1
-#endif
 
 namespace Game::Scripts::Actors::Mine {
 
@@ -46,30 +43,15 @@ void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
 }
 
 void Face(const engine::Ref<engine::ParticleSystem>& effect, glm::vec3 target) {
-#ifdef QB_HAVE_PARTICLES
   if (effect) effect->transform().LookAt(target, {0, 1, 0});
-#else
-  (void)effect;
-  (void)target;
-#endif
 }
 
 void SetEmission(const engine::Ref<engine::ParticleSystem>& effect, float rate) {
-#ifdef QB_HAVE_PARTICLES
   if (effect) effect->SetEmissionRateMultiplier(rate);
-#else
-  (void)effect;
-  (void)rate;
-#endif
 }
 
 void SetStartSize(const engine::Ref<engine::ParticleSystem>& effect, glm::vec2 range) {
-#ifdef QB_HAVE_PARTICLES
   if (effect) effect->SetStartSize(range.x, range.y);
-#else
-  (void)effect;
-  (void)range;
-#endif
 }
 
 }  // namespace

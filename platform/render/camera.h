@@ -37,6 +37,16 @@ class Camera : public Component {
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000.0f;
 
+  template <class V>
+  void EditorFields(V& v) {
+    v("clearFlags", clearFlags);
+    v("backgroundColor", backgroundColor);
+    v("isMain", isMain);
+    v("fieldOfView", fieldOfView);
+    v("nearClipPlane", nearClipPlane);
+    v("farClipPlane", farClipPlane);
+  }
+
   /// World to view space, left-handed: the camera looks along its transform's +z.
   glm::mat4 ViewMatrix() const;
   /// View to clip space for a viewport of `screen`'s aspect.

@@ -17,6 +17,12 @@ class Material {
 
   std::string name;
   Color color = Color::White();
+
+  template <class V>
+  void EditorFields(V& v) {
+    v("name", name);
+    v("color", color);
+  }
 };
 
 using MaterialPtr = std::shared_ptr<Material>;

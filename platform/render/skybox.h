@@ -10,6 +10,11 @@ namespace engine {
 class Skybox : public Component {
  public:
   MaterialPtr material;
+
+  template <class V>
+  void EditorFields(V& v) {
+    v("material", material);
+  }
 };
 
 }  // namespace engine

@@ -14,6 +14,11 @@ class Button : public Component {
  public:
   bool interactable = true;
 
+  template <class V>
+  void EditorFields(V& v) {
+    v("interactable", interactable);
+  }
+
   /// Adds `listener` under `key` (usually the listening object).
   void AddListener(const void* key, std::function<void()> listener) { _onClick.Connect(key, std::move(listener)); }
   /// Removes every listener added under `key`.

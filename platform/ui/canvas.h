@@ -37,6 +37,15 @@ class Canvas : public Component {
   glm::vec2 referenceResolution{540.0f, 960.0f};
   float matchWidthOrHeight = 0.5f;
 
+  template <class V>
+  void EditorFields(V& v) {
+    v("renderMode", renderMode);
+    v("worldCamera", worldCamera);
+    v("sortOrder", sortOrder);
+    v("referenceResolution", referenceResolution);
+    v("matchWidthOrHeight", matchWidthOrHeight);
+  }
+
   /// The nearest canvas on this object's parents, or null for a root canvas.
   Canvas* ParentCanvas() const;
   /// This canvas if it is a root, otherwise the root of the canvas it sits in.

@@ -14,6 +14,12 @@ class Graphic : public Component {
   Color color = Color::White();
   bool raycastTarget = true;
 
+  template <class V>
+  void EditorFields(V& v) {
+    v("color", color);
+    v("raycastTarget", raycastTarget);
+  }
+
   float alpha() const { return color.a; }
   /// Changes the opacity only, keeping the tint.
   void SetAlpha(float alpha) { color.a = alpha; }

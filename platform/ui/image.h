@@ -11,6 +11,12 @@ namespace engine {
 class Image : public Graphic {
  public:
   std::string sprite;
+
+  template <class V>
+  void EditorFields(V& v) {
+    Graphic::EditorFields(v);
+    v("sprite", sprite);
+  }
 };
 
 }  // namespace engine

@@ -18,6 +18,13 @@ class Label : public Graphic {
   std::string text;
   float fontSize = 36.0f;
 
+  template <class V>
+  void EditorFields(V& v) {
+    Graphic::EditorFields(v);
+    v("text", text);
+    v("fontSize", fontSize);
+  }
+
   /// The characters shown, tags removed.
   std::string VisibleText() const;
   /// The size the text needs at `fontSize`, in reference units.

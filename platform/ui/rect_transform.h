@@ -29,6 +29,15 @@ class RectTransform : public Component {
   glm::vec2 sizeDelta{100.0f};
   glm::vec2 anchoredPosition{0.0f};
 
+  template <class V>
+  void EditorFields(V& v) {
+    v("anchorMin", anchorMin);
+    v("anchorMax", anchorMax);
+    v("pivot", pivot);
+    v("sizeDelta", sizeDelta);
+    v("anchoredPosition", anchoredPosition);
+  }
+
   /// Sets both anchors to `anchor`.
   void SetAnchors(glm::vec2 anchor) { anchorMin = anchorMax = anchor; }
 

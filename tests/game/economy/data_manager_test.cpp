@@ -16,7 +16,6 @@ namespace {
 using Game::UpgradeData;
 using Game::UpgradeTypes;
 using qbtest::EventLog;
-using Vellmark::ManagerFramework::Sub;
 
 class DataManagerTest : public qbtest::TurretScene {};
 
@@ -107,7 +106,7 @@ TEST_F(DataManagerTest, PricesFactorsAndLabelsByKindAndLevel) {
 TEST_F(DataManagerTest, MoneyChangesPublishTheNewTotalAndRefuseNonFiniteAmounts) {
   Open();
   EventLog log;
-  Data()._Bus().Subscribe("ShowMoney", Sub<&EventLog::Float>(&log), Vellmark::ManagerFramework::Priority::Medium);
+  log.Listen<&EventLog::Float>(Data(), "ShowMoney");
   engine::ConsoleCapture console(world->console());
   Data().IncrementMoney(10.0f);
   Data().IncrementMoney(2.5f);

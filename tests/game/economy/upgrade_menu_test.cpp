@@ -5,6 +5,7 @@
 #include "game/economy/unlock_menu_actor.h"
 #include "game/economy/upgrade_menu_controller.h"
 #include "platform/text/number_format.h"
+#include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "tests/game/lasers/turret_scene.h"
@@ -135,6 +136,33 @@ TEST_F(UpgradeMenuTest, ThePanelFollowsTheSelectedTurretsUnlockState) {
   EXPECT_FALSE(menu.ActiveSelf());
   Lasers().IncrementCurrentLaser();
   EXPECT_TRUE(menu.ActiveSelf());
+}
+
+// The opener pauses every turret and shows the panel; the closer undoes both without
+// starting play.
+TEST_F(UpgradeMenuTest, TheOpenerAndTheCloserButtonsWorkThePanel) {
+  Game::UpgradeMenuController* controller = nullptr;
+  engine::Button* opener = nullptr;
+  engine::Button* closer = nullptr;
+  world = std::make_unique<engine::World>(engine::WorldOptions{.dataDir = temp.path(), .assetDir = {}, .seed = 7});
+  world->LoadScene({"Main", [&](engine::World& w) {
+                      Build(w);
+                      engine::GameObject& object = w.CreateObject("UpgradeMenu");
+                      controller = &object.AddComponent<Game::UpgradeMenuController>();
+                      controller->holder = w.CreateObject("holder", &object.transform());
+                      opener = &w.CreateObject("btn_UpgradeMenu").AddComponent<engine::Button>();
+                      closer = &w.CreateObject("btn_UpgradeClose").AddComponent<engine::Button>();
+                      controller->btn_UpgradeMenu = *opener;
+                      controller->btn_UpgradeClose = *closer;
+                    }});
+  Frames(4);
+  opener->Click();
+  EXPECT_TRUE(controller->holder->ActiveSelf());
+  EXPECT_TRUE(Unit(0).IsOpenUpgradeMenu());
+  closer->Click();
+  EXPECT_FALSE(controller->holder->ActiveSelf());
+  EXPECT_FALSE(Unit(0).IsOpenUpgradeMenu());
+  EXPECT_FALSE(Vellmark::Managers::GameManager::Instance()->IsGameStarted());
 }
 
 }  // namespace

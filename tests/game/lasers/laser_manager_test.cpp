@@ -7,17 +7,14 @@
 namespace {
 
 using qbtest::EventLog;
-using Vellmark::ManagerFramework::Priority;
-using Vellmark::ManagerFramework::Sub;
 
 class LaserManagerTest : public qbtest::TurretScene {
  protected:
   void Listen() {
-    auto& bus = Lasers()._Bus();
-    bus.Subscribe("UpdateMineNumber", Sub<&EventLog::Int>(&log), Priority::Medium);
-    bus.Subscribe("SwitchCamera", Sub<&EventLog::Int>(&log), Priority::Medium);
-    bus.Subscribe("UpgradeMenuStatus", Sub<&EventLog::Int>(&log), Priority::Medium);
-    bus.Subscribe("InitUnlockData", Sub<&EventLog::Unit>(&log), Priority::Medium);
+    log.Listen<&EventLog::Int>(Lasers(), "UpdateMineNumber");
+    log.Listen<&EventLog::Int>(Lasers(), "SwitchCamera");
+    log.Listen<&EventLog::Int>(Lasers(), "UpgradeMenuStatus");
+    log.Listen<&EventLog::Unit>(Lasers(), "InitUnlockData");
   }
   EventLog log;
 };

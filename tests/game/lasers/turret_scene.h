@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,10 +46,31 @@ class FactorDataManager : public Game::Managers::DataManager {
   }
 };
 
-/// Keeps "<event> <value>" for each announcement it hears.
+/// Keeps "<event> <value>" for each announcement it hears. It subscribes through `Listen`
+/// and unsubscribes when it goes, so a log that dies before its bus is never called.
 struct EventLog {
   using Arguments = Vellmark::ManagerFramework::Arguments;
   std::vector<std::string> lines;
+
+  EventLog() = default;
+  EventLog(const EventLog&) = delete;
+  EventLog& operator=(const EventLog&) = delete;
+  ~EventLog() {
+    for (auto& undo : _undo) undo();
+  }
+
+  /// Subscribes `Method` (one of the recorders below) to `event` on `manager`'s bus.
+  template <auto Method, class M>
+  void Listen(M& manager, Vellmark::ManagerFramework::EventName event) {
+    using Vellmark::ManagerFramework::Priority;
+    const auto handler = Vellmark::ManagerFramework::Sub<Method>(this);
+    manager._Bus().Subscribe(event, handler, Priority::Medium);
+    // The manager may be gone first, with its world.
+    _undo.push_back([ref = engine::Ref<M>(&manager), name = std::string(event.Name()), handler] {
+      if (M* m = ref.Get()) m->_Bus().Unsubscribe(name, handler, Priority::Medium);
+    });
+  }
+
   void Int(const Arguments& a) { lines.push_back(fmt::format("{} {}", a.EventName(), a.Get<int>(0))); }
   void Float(const Arguments& a) { lines.push_back(fmt::format("{} {}", a.EventName(), a.Get<float>(0))); }
   void Unit(const Arguments& a) {
@@ -57,6 +79,9 @@ struct EventLog {
   void Info(const Arguments& a) {
     lines.push_back(fmt::format("{} {} {}", a.EventName(), a.Get<std::string_view>(0), a.Get<bool>(1)));
   }
+
+ private:
+  std::vector<std::function<void()>> _undo;
 };
 
 constexpr int kTapLayer = 8;

@@ -8,8 +8,6 @@
 namespace {
 
 using qbtest::EventLog;
-using Vellmark::ManagerFramework::Priority;
-using Vellmark::ManagerFramework::Sub;
 
 class UnlockByTapTest : public qbtest::TurretScene {
  protected:
@@ -37,7 +35,7 @@ TEST_F(UnlockByTapTest, TooLittleMoneyShowsTheNoticeAndChangesNothing) {
   Open();
   Play();
   EventLog log;
-  Lasers()._Bus().Subscribe("LaunchInfoText", Sub<&EventLog::Info>(&log), Priority::Medium);
+  log.Listen<&EventLog::Info>(Lasers(), "LaunchInfoText");
   SetMoney(499.0f);
   Click(Target(1));
   EXPECT_FALSE(Unit(1).IsUnlocked());

@@ -27,14 +27,15 @@ TEST_F(MineActorTest, HitsPayAndBreakByTheTable) {
     float scale;  // of the model once its tween has run
     float paid;
     bool broken;
+    float sizeMin, sizeMax;  // of the hit effect
   };
   // Kind: health 100, earn 10, ideal damage 50, income factor 2 for the selected turret.
   const Case cases[] = {
-      {100, 25, 75, "75", 0.75f, 5.0f, false},
-      {100, 80, 20, "20", 0.3f, 16.0f, false},  // ratio 0.2 is held at 0.3
-      {100, 1, 99, "99", 0.99f, 0.2f, false},
-      {10, 25, -15, "-15", 1.0f, 0.0f, true},   // the breaking hit shows the negative rest, pays 0
-      {100, 200, -100, "-100", 1.0f, 0.0f, true},
+      {100, 25, 75, "75", 0.75f, 5.0f, false, 0.4f, 0.5f},
+      {100, 80, 20, "20", 0.3f, 16.0f, false, 0.8f, 1.0f},  // ratio 0.2 held at 0.3; k 1.6 held at 1
+      {100, 1, 99, "99", 0.99f, 0.2f, false, 0.08f, 0.1f},  // k 0.02 held at 0.1
+      {10, 25, -15, "-15", 1.0f, 0.0f, true, 1.0f, 1.0f},   // the breaking hit shows the negative rest, pays 0
+      {100, 200, -100, "-100", 1.0f, 0.0f, true, 1.0f, 1.0f},
   };
   for (const Case& c : cases) {
     auto kind = MineKind(100, 10, 50);
@@ -49,6 +50,8 @@ TEST_F(MineActorTest, HitsPayAndBreakByTheTable) {
     ASSERT_EQ(field.recorder->earned.size(), 1u);
     EXPECT_NEAR(field.recorder->earned[0].amount, c.paid, 1e-5);
     EXPECT_EQ(mine._isBroke, c.broken);
+    EXPECT_FLOAT_EQ(mine.vfx_brokingParticle->startSizeMin, c.sizeMin);
+    EXPECT_FLOAT_EQ(mine.vfx_brokingParticle->startSizeMax, c.sizeMax);
     EXPECT_EQ(field.Hidden(mine), c.broken);
   }
 }
@@ -91,9 +94,11 @@ TEST_F(MineActorTest, ExtremeValuesNeitherOverflowNorPayANonFiniteAmount) {
 TEST_F(MineActorTest, TheEffectSpraysUntilAFifthOfASecondAfterTheLastHit) {
   field.Launch({0}, MineKind(1000, 10, 50));
   auto& mine = *field.mines[0];
+  auto& effect = *mine.vfx_brokingParticle;
   for (int i = 0; i < 5; ++i) {
     mine.TakeDamage(1, 0);
     EXPECT_TRUE(mine.IsUnderAttacking());
+    EXPECT_EQ(effect.emissionRateMultiplier, 20.0f);
     field.Frames(1, 0.1f);
     EXPECT_TRUE(mine.IsUnderAttacking()) << i;
   }
@@ -101,6 +106,7 @@ TEST_F(MineActorTest, TheEffectSpraysUntilAFifthOfASecondAfterTheLastHit) {
   EXPECT_TRUE(mine.IsUnderAttacking());
   field.Frames(1, 0.06f);
   EXPECT_FALSE(mine.IsUnderAttacking());
+  EXPECT_EQ(effect.emissionRateMultiplier, 0.0f);
 }
 
 }  // namespace

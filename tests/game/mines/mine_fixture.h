@@ -20,6 +20,7 @@
 #include "game/mines/mine_controller.h"
 #include "game/mines/mine_data_manager.h"
 #include "platform/console.h"
+#include "platform/render/particle_system.h"
 #include "platform/settings_store.h"
 #include "platform/ui/label.h"
 #include "platform/world.h"
@@ -100,6 +101,7 @@ inline MineActor& AddMine(engine::World& w, engine::GameObject& layer, int paren
   collider.AddComponent<MineActorFinder>().mineActor = mine;
   mine.modelCollider = collider;
   mine.countText = w.CreateObject("countText", &object.transform()).AddComponent<engine::Label>();
+  mine.vfx_brokingParticle = w.CreateObject("vfx", &object.transform()).AddComponent<engine::ParticleSystem>();
   return mine;
 }
 

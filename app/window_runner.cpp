@@ -1,0 +1,206 @@
+#include "app/window_runner.h"
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/autoplay.h"
+#include "app/headless_runner.h"
+#include "app/input_script.h"
+#include "app/run_reporter.h"
+#include "platform/console.h"
+#include "platform/resources.h"
+#include "platform/sdl/frame_capture.h"
+#include "platform/sdl/gl_scene_renderer.h"
+#include "platform/sdl/sdl_haptics.h"
+#include "platform/sdl/sdl_window.h"
+#include "platform/world.h"
+#include "shell/vibration_manager.h"
+
+namespace app {
+
+namespace {
+
+// Taken while the program's statics are made, before main: the nearest this code gets to the
+// process start for the first-frame figure.
+const std::chrono::steady_clock::time_point kProcessStart = std::chrono::steady_clock::now();
+
+double MillisecondsSince(std::chrono::steady_clock::time_point from) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
+}
+
+std::optional<std::string> ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+double Percentile(std::vector<double>& sorted, double fraction) {
+  if (sorted.empty()) return 0.0;
+  const auto index = static_cast<std::size_t>(std::ceil(fraction * static_cast<double>(sorted.size())) - 1.0);
+  return sorted[std::min(index, sorted.size() - 1)];
+}
+
+double PeakResidentMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+double Rounded(double value) { return std::round(value * 100.0) / 100.0; }
+
+}  // namespace
+
+int RunWindow(const WindowRunOptions& options, std::ostream& out, std::ostream& err) {
+  std::vector<InputStep> steps;
+  if (options.inputScript) {
+    std::optional<std::string> text = ReadFile(*options.inputScript);
+    if (!text) {
+      err << "error: cannot read input script " << options.inputScript->string() << '\n';
+      return kExitBadInput;
+    }
+    ParsedScript script = ParseInputScript(*text, options.inputScript->string());
+    if (!script.ok()) {
+      err << "error: " << script.error << '\n';
+      return kExitBadInput;
+    }
+    steps = std::move(script.steps);
+  }
+  if (options.screenshot) {
+    // Found out now rather than after the whole run; a file made only to find out goes again.
+    std::error_code ec;
+    const bool existed = std::filesystem::exists(*options.screenshot, ec);
+    const bool writable = static_cast<bool>(std::ofstream(*options.screenshot, std::ios::binary | std::ios::app));
+    if (!existed) std::filesystem::remove(*options.screenshot, ec);
+    if (!writable) {
+      err << "error: cannot write screenshot " << options.screenshot->string() << '\n';
+      return kExitBadInput;
+    }
+  }
+
+  const std::filesystem::path assetDir = options.assetDir.value_or(engine::DefaultAssetDir());
+  SceneFiles files(assetDir);
+  if (!files.Scene()) {
+    files.ReportFaults(err);
+    return kExitBadInput;
+  }
+
+  engine::WindowOptions windowOptions;
+  windowOptions.size = options.size;
+  windowOptions.vsync = !options.frameStats;
+  std::string problem;
+  std::unique_ptr<engine::SdlWindow> window = engine::SdlWindow::Open(windowOptions, problem);
+  if (!window) {
+    err << "error: " << problem << '\n';
+    return kExitNoWindow;
+  }
+
+  engine::WorldOptions worldOptions;
+  worldOptions.dataDir = engine::ResolveDataDir(options.dataDir);
+  worldOptions.assetDir = assetDir;
+  worldOptions.seed = options.seed ? *options.seed : engine::EntropySeed();
+  engine::World world(worldOptions);
+  world.console().AddSink([&out](engine::LogType type, std::string_view text) {
+    out << '[' << engine::LogTypeName(type) << "] " << text << '\n';
+  });
+  world.console().Log("Window: " + window->RendererName());
+  world.SetScreenSize(window->DrawableSize());
+
+  const bool fixedSteps = options.fixedDt.has_value() || options.screenshot.has_value();
+  const double fixedDt = options.fixedDt.value_or(1.0 / 60.0);
+  if (!fixedSteps) world.SetRealClock([&window] { return window->Seconds(); });
+
+  auto& renderer = world.Service<engine::GlSceneRenderer>();
+  if (!renderer.Ready()) {
+    err << "error: the window cannot draw (see the console)\n";
+    return kExitNoWindow;
+  }
+  world.LoadScene(*files.Scene());
+  if (files.ReportFaults(err)) return kExitBadInput;
+  auto& stats = world.CreateObject("RunStats").AddComponent<RunStats>();
+  std::optional<AutoPlayer> autoplayer;
+  if (options.autoplay) autoplayer.emplace();
+  if (auto* vibration = world.FindObjectOfType<Vellmark::Managers::VibrationManager>()) {
+    vibration->player = std::make_shared<engine::SdlHapticsPlayer>(world.console());
+  }
+
+  std::int64_t frameLimit = options.frames.value_or(-1);
+  if (!options.frames && options.seconds && fixedSteps) {
+    frameLimit = static_cast<std::int64_t>(std::ceil(*options.seconds / fixedDt - 1e-9));
+  }
+  std::vector<double> frameMs;
+  frameMs.reserve(static_cast<std::size_t>(frameLimit > 0 ? frameLimit : 1 << 16));
+  double firstFrameMs = 0.0;
+  InputScriptPlayer player(std::move(steps));
+  int exitCode = 0;
+  double gameTime = 0.0;
+  double lastSeconds = window->Seconds();
+
+  for (std::int64_t frame = 0; !world.QuitRequested(); ++frame) {
+    if (frameLimit >= 0 && frame >= frameLimit) break;
+    if (!fixedSteps && options.seconds && !options.frames && window->Seconds() >= *options.seconds) break;
+    const auto frameStart = std::chrono::steady_clock::now();
+    window->PumpEvents(world);
+    if (world.QuitRequested()) break;
+
+    double dt = fixedDt;
+    if (!fixedSteps) {
+      const double now = window->Seconds();
+      dt = std::max(now - lastSeconds, 1e-4);
+      lastSeconds = now;
+    }
+    if (std::optional<std::string> scriptProblem = player.Feed(world, gameTime, dt)) {
+      err << "error: " << options.inputScript->string() << ": " << *scriptProblem << '\n';
+      exitCode = kExitBadInput;
+      break;
+    }
+    if (autoplayer) autoplayer->Feed(world, gameTime, dt);
+    world.Step(static_cast<float>(dt));  // draws at its Present stage
+    gameTime += dt;
+
+    const bool last = frameLimit >= 0 && frame + 1 == frameLimit;
+    if (last && options.screenshot) {
+      std::string writeProblem;
+      if (!engine::WritePng(*options.screenshot, engine::ReadFramebuffer(world.screenSize()), writeProblem)) {
+        err << "error: " << writeProblem << '\n';
+        exitCode = kExitBadInput;
+      }
+    }
+    window->Present();
+    frameMs.push_back(MillisecondsSince(frameStart));
+    if (frame == 0) firstFrameMs = MillisecondsSince(kProcessStart);
+    if (!fixedSteps) window->WaitForNextFrame(world.application().targetFrameRate);
+  }
+
+  // The quit path: OnApplicationQuit everywhere, then the stored settings are flushed.
+  const std::int64_t frames = world.time().frameCount;
+  const nlohmann::ordered_json play = stats.Summary();
+  world.Shutdown();
+
+  nlohmann::ordered_json summary;
+  summary["frames"] = frames;
+  if (options.screenshot && exitCode == 0) summary["screenshot"] = options.screenshot->string();
+  if (options.frameStats) {
+    std::vector<double> sorted = frameMs;
+    std::sort(sorted.begin(), sorted.end());
+    summary["p50_ms"] = Rounded(Percentile(sorted, 0.50));
+    summary["p99_ms"] = Rounded(Percentile(sorted, 0.99));
+    summary["first_frame_ms"] = Rounded(firstFrameMs);
+    summary["rss_mb"] = Rounded(PeakResidentMegabytes());
+  }
+  summary.update(play);
+  summary["errors"] = world.console().ErrorCount();
+  out << summary.dump() << std::endl;
+  return exitCode;
+}
+
+}  // namespace app

@@ -1,0 +1,86 @@
+#include "game/lasers/ball_actor.h"
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "game/mines/mine_actor.h"
+#include "game/mines/mine_actor_finder.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/transform.h"
+#include "platform/world.h"
+#include "shell/level_manager.h"
+
+namespace Game::Scripts::Actors::Ball {
+
+void BallActor::MB_Awake() {
+  _defaultParent = transform().Parent();
+  if (_defaultParent) _defaultParentObject = _defaultParent->gameObject();
+  _rigidbody = GetComponent<engine::Rigidbody>();
+  _collider = GetComponent<engine::Collider>();
+  ResetBall();
+}
+
+void BallActor::InitBall() {
+  SetIsAvailable(false);
+  if (engine::GameObject* m = model.Get()) m->SetActive(true);
+  if (engine::Collider* c = _collider.Get()) c->SetEnabled(true);
+  _flightSeconds = 0.0f;
+}
+
+void BallActor::ResetBall() {
+  if (engine::Rigidbody* body = _rigidbody.Get()) {
+    body->velocity = glm::vec3(0.0f);
+    body->_ClearForce();
+  }
+  SetIsAvailable(true);
+  if (engine::GameObject* m = model.Get()) m->SetActive(false);
+  if (engine::Collider* c = _collider.Get()) c->SetEnabled(false);
+}
+
+void BallActor::SetCustomPosition(engine::Transform& target) {
+  transform().SetParent(&target, false);
+  transform().SetLocalPosition(glm::vec3(0.0f));
+  transform().SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+  // A countdown rather than a routine: a shot allocates nothing.
+  _reparentIn = kMuzzleSeconds;
+}
+
+void BallActor::Shoot(float damage, int id) {
+  _laserId = id;
+  _damage = damage;
+  if (engine::Rigidbody* body = _rigidbody.Get()) {
+    body->AddRelativeForce(glm::vec3(0.0f, 0.0f, kShootImpulse), engine::ForceMode::Impulse);
+  }
+}
+
+void BallActor::SetPosition(glm::vec3 position) { transform().SetPosition(position); }
+
+void BallActor::MB_Update() {
+  if (_reparentIn < 0.0f) return;
+  _reparentIn -= world().time().deltaTime;
+  if (_reparentIn > 0.0f) return;
+  _reparentIn = -1.0f;
+  // Also after an early hit: the projectile must not stay on the turning muzzle.
+  transform().SetParent(_defaultParentObject ? _defaultParent : nullptr, true);
+}
+
+void BallActor::MB_FixedUpdate() {
+  if (IsAvailable()) return;
+  _flightSeconds += world().time().fixedDeltaTime;
+  glm::vec3 p = transform().Position();
+  if (_flightSeconds >= maxFlightSeconds || glm::dot(p, p) > playAreaRadius * playAreaRadius) ResetBall();
+}
+
+void BallActor::OnTriggerEnter(engine::Collider& other) {
+  // A second contact of the same step, after the first sent it back to the pool, hits nothing.
+  if (IsAvailable()) return;
+  auto* finder = other.gameObject().GetComponent<Mine::MineActorFinder>();
+  if (!finder) return;
+  Mine::MineActor* mine = finder->GetMineActor();
+  if (!mine) return;
+  mine->TakeDamage(_damage, _laserId);
+  ResetBall();
+}
+
+}  // namespace Game::Scripts::Actors::Ball

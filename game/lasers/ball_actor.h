@@ -1,0 +1,80 @@
+#pragma once
+// The projectile: taken from the pool at a shot, placed on the muzzle, pushed forward once,
+// and back in the pool when it touches a mine, leaves the play area or has flown too long.
+
+#include <glm/vec3.hpp>
+
+#include "framework/actor.h"
+#include "game/presentation/i_pool_item.h"
+#include "platform/game_object.h"
+#include "platform/physics/trigger_listener.h"
+#include "platform/ref.h"
+
+namespace Vellmark::Managers {
+class LevelManager;
+}
+namespace engine {
+class Collider;
+class Rigidbody;
+class Transform;
+}  // namespace engine
+
+namespace Game::Scripts::Actors::Ball {
+
+/// One pooled projectile; its object carries a Rigidbody and a trigger Collider.
+class BallActor : public Vellmark::ManagerFramework::Actor<Vellmark::Managers::LevelManager>,
+                  public IPoolItem,
+                  public engine::TriggerListener {
+ public:
+  /// Momentum given along the forward axis at launch.
+  static constexpr float kShootImpulse = 11.25f;
+  /// Seconds on the muzzle before the projectile goes back under its pool container.
+  static constexpr float kMuzzleSeconds = 0.05f;
+
+  /// The visible part; shown only in flight.
+  engine::Ref<engine::GameObject> model;
+  /// Seconds of flight after which a projectile that touched no mine goes back to the pool.
+  float maxFlightSeconds = 4.0f;
+  /// Distance from the world origin beyond which a projectile has left the play area.
+  float playAreaRadius = 60.0f;
+
+  template <class V>
+  void EditorFields(V& v) {
+    v("model", model);
+    v("maxFlightSeconds", maxFlightSeconds);
+    v("playAreaRadius", playAreaRadius);
+  }
+
+  /// Marks the projectile in flight: busy, shown, collider on.
+  void InitBall();
+  /// Back to the pool state: still, free, hidden, collider off; it stays where it is.
+  void ResetBall();
+  /// Puts it on `target` facing along its forward axis; it returns under its container soon after.
+  void SetCustomPosition(engine::Transform& target);
+  /// Loads the shot's damage and turret and launches it.
+  void Shoot(float damage, int id);
+  /// Moves it to a world position.
+  void SetPosition(glm::vec3 position) override;
+
+  float Damage() const { return _damage; }
+  int LaserId() const { return _laserId; }
+
+  void OnTriggerEnter(engine::Collider& other) override;
+
+ protected:
+  void MB_Awake() override;
+  void MB_Update() override;
+  void MB_FixedUpdate() override;
+
+ private:
+  engine::Ref<engine::Rigidbody> _rigidbody;
+  engine::Ref<engine::Collider> _collider;
+  float _damage = 0.0f;
+  int _laserId = 0;
+  engine::Transform* _defaultParent = nullptr;
+  engine::Ref<engine::GameObject> _defaultParentObject;  // tells whether _defaultParent still lives
+  float _reparentIn = -1.0f;  // seconds left on the muzzle; negative when not waiting
+  float _flightSeconds = 0.0f;
+};
+
+}  // namespace Game::Scripts::Actors::Ball

@@ -1,0 +1,140 @@
+#include "game/lasers/laser_attack_actor.h"
+
+#include <cmath>
+#include <limits>
+
+#include "framework/custom_manager_events.h"
+#include "game/economy/data_manager.h"
+#include "game/lasers/ball_actor.h"
+#include "game/lasers/laser_components_helper.h"
+#include "game/presentation/joystick_combo_controller.h"
+#include "game/presentation/pool_manager.h"
+#include "platform/render/line_renderer.h"
+#include "platform/world.h"
+#include "shell/game_manager.h"
+#include "shell/level_manager.h"
+
+namespace Game {
+
+using Game::GlobalVariables::CustomManagerEvents;
+using Scripts::Actors::Ball::BallActor;
+using Vellmark::ManagerFramework::Sub;
+using Vellmark::Managers::GameManager;
+using Vellmark::Managers::LevelManager;
+
+void LaserAttackActor::MB_Awake() {
+  dataManager = Managers::DataManager::Instance();
+  // The renderer's own copy: colour changes of one turret never reach another.
+  if (engine::LineRenderer* line = laserLineRenderer.Get()) lineRendererMaterial = &line->material(0);
+}
+
+void LaserAttackActor::MB_Start() { _poolManager = PoolManager::Instance(); }
+
+void LaserAttackActor::MB_Listen(bool status) {
+  GameManager* game = GameManager::Instance();
+  LevelManager* levels = LevelManager::Instance();
+  if (status) {
+    if (game) {
+      game->Subscribe(CustomManagerEvents::UpgradeMenuState, Sub<&LaserAttackActor::UpgradeMenuState>(this));
+      game->Subscribe("BtnClick_Play", Sub<&LaserAttackActor::BtnClick_Play>(this));
+    }
+    if (levels) {
+      levels->Subscribe(CustomManagerEvents::SendComboController, Sub<&LaserAttackActor::GetComboController>(this));
+      levels->Subscribe(CustomManagerEvents::SendJoystickValue, Sub<&LaserAttackActor::GetJoystickValue>(this));
+    }
+  } else {
+    if (game) {
+      game->Unsubscribe(CustomManagerEvents::UpgradeMenuState, Sub<&LaserAttackActor::UpgradeMenuState>(this));
+      game->Unsubscribe("BtnClick_Play", Sub<&LaserAttackActor::BtnClick_Play>(this));
+    }
+    if (levels) {
+      levels->Unsubscribe(CustomManagerEvents::SendComboController, Sub<&LaserAttackActor::GetComboController>(this));
+      levels->Unsubscribe(CustomManagerEvents::SendJoystickValue, Sub<&LaserAttackActor::GetJoystickValue>(this));
+    }
+  }
+}
+
+void LaserAttackActor::LaunchUpgrade(int index) {
+  _laserColorIndex = index;
+  if (index < 0 || static_cast<std::size_t>(index) >= normalLaserColors.size()) {
+    world().console().Error(fmt::format("LaserAttackActor \"{}\": normalLaserColors has no entry {}",
+                                        gameObject().Name(), index));
+    return;
+  }
+  if (lineRendererMaterial) lineRendererMaterial->color = normalLaserColors[static_cast<std::size_t>(index)];
+}
+
+void LaserAttackActor::MB_LateUpdate() {
+  LaserComponentsHelper* unit = laserComponentsHelper.Get();
+  if (!unit || !unit->IsUnlocked() || unit->IsLevelFinished() || !unit->IsLevelStarted() || unit->IsOpenUpgradeMenu()) {
+    return;
+  }
+  currentPerAttackDuration += world().time().deltaTime;
+  float factor = dataManager ? dataManager->GetTurnSpeedFactor(unit->LaserID) : 1.0f;
+  float interval = unit->LaserProperty().perAttackDuration / factor;
+  if (currentPerAttackDuration >= interval) {
+    // The excess is dropped: at most one shot per frame.
+    currentPerAttackDuration = 0.0f;
+    Fire();
+  }
+}
+
+void LaserAttackActor::Fire() {
+  LaserComponentsHelper* unit = laserComponentsHelper.Get();
+  engine::GameObject* muzzle = laserStartTransform.Get();
+  if (!_poolManager || !unit || !muzzle) return;
+  // The pool reports a missing entry itself; the shot is skipped.
+  BallActor* ball = _poolManager->GetPoolItem<BallActor>(PoolItemTypes::Ball);
+  if (!ball) return;
+  ball->SetCustomPosition(muzzle->transform());
+  ball->InitBall();
+  ball->Shoot(CalculateDamage(), unit->LaserID);
+}
+
+float LaserAttackActor::CalculateDamage() const {
+  LaserComponentsHelper* unit = laserComponentsHelper.Get();
+  if (!unit) return 0.0f;
+  double attackPower = unit->LaserProperty().attackPower;
+  double powerFactor = dataManager ? dataManager->GetPowerFactor(unit->LaserID) : 1.0;
+  // No detector announced yet counts as no combo.
+  JoystickComboController* combo = joystickComboController.Get();
+  double comboCount = combo ? combo->ComboCount() : 0;
+  // In double: attackPower × comboCount is an int product that would overflow.
+  double damage = powerFactor * attackPower + attackPower * comboCount;
+  if (std::isnan(damage)) return 0.0f;
+  constexpr double kMax = std::numeric_limits<float>::max();
+  if (damage > kMax) return static_cast<float>(kMax);
+  if (damage < -kMax) return static_cast<float>(-kMax);
+  return static_cast<float>(damage);
+}
+
+void LaserAttackActor::UpgradeMenuState(const Arguments&) { StartRoutine(CollapseBeam()); }
+
+engine::Routine LaserAttackActor::CollapseBeam() {
+  co_await engine::WaitForSeconds{0.1f};
+  SetLaserPositions();
+}
+
+void LaserAttackActor::SetLaserPositions() {
+  if (engine::LineRenderer* line = laserLineRenderer.Get()) {
+    line->SetPosition(0, glm::vec3(0.0f));
+    line->SetPosition(1, glm::vec3(0.0f));
+  }
+}
+
+JoystickComboController* LaserAttackActor::ComboController() const { return joystickComboController.Get(); }
+
+void LaserAttackActor::GetComboController(const Arguments& arguments) {
+  joystickComboController = arguments.Get<JoystickComboController*>(0);
+}
+
+void LaserAttackActor::BtnClick_Play(const Arguments&) {
+  // Asks only; the cadence reads the unlock state itself.
+  if (LaserComponentsHelper* unit = laserComponentsHelper.Get()) (void)unit->IsUnlocked();
+}
+
+void LaserAttackActor::GetJoystickValue(const Arguments& arguments) {
+  if (arguments.Length() >= 2) _joystickMagnitude = arguments.Get<float>(1);
+}
+
+}  // namespace Game

@@ -1,0 +1,64 @@
+#pragma once
+// Built-in shapes an object can be drawn as, and the list of them a renderer walks.
+
+#include <cstddef>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/world_service.h"
+
+namespace engine {
+
+class World;
+
+/// The shapes the engine makes itself, each centred on its object and one unit across.
+enum class PrimitiveMesh : unsigned char {
+  /// 1 × 1 × 1.
+  Cube,
+  /// Diameter 1.
+  Sphere,
+  /// Diameter 1, height 1 along the object's y axis.
+  Cylinder,
+  /// 1 × 1 in the object's x-y plane, facing -z, seen from both sides.
+  Quad,
+};
+inline constexpr std::size_t kPrimitiveMeshCount = 4;
+
+/// Draws its object as `mesh`, lit, in the colour of the object's Renderer material
+/// (slot 0; white without one). Only enabled filters on active objects are drawn.
+class MeshFilter : public Component {
+ public:
+  PrimitiveMesh mesh = PrimitiveMesh::Cube;
+
+  template <class V>
+  void EditorFields(V& v) {
+    v("mesh", mesh);
+  }
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  friend class MeshFilterRegistry;
+  std::size_t _registryIndex = 0;
+};
+
+/// Every drawn MeshFilter of one world, kept as they are enabled and disabled so a renderer
+/// walks them without searching the scene each frame. Order is not kept.
+class MeshFilterRegistry : public WorldService {
+ public:
+  explicit MeshFilterRegistry(World&) {}
+  void RunStage(FrameStage) override {}
+
+  /// The filters drawn this frame.
+  const std::vector<MeshFilter*>& Filters() const { return _filters; }
+
+  void _Add(MeshFilter& filter);
+  void _Remove(MeshFilter& filter);
+
+ private:
+  std::vector<MeshFilter*> _filters;
+};
+
+}  // namespace engine

@@ -1,0 +1,98 @@
+#include "platform/render/particle_system.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
+#include "platform/transform.h"
+#include "platform/world.h"
+
+namespace engine {
+
+void ParticleSystem::Awake() {
+  _particles.reserve(maxParticles);
+  if (playOnAwake) Play();
+}
+
+void ParticleSystem::Update() { Simulate(world().time().deltaTime); }
+
+void ParticleSystem::Play() {
+  if (_particles.capacity() < maxParticles) _particles.reserve(maxParticles);
+  _time = 0.0f;
+  _emitDebt = 0.0f;
+  _emitting = true;
+  _running = true;
+}
+
+void ParticleSystem::Stop() {
+  _emitting = false;
+  _EndIfDone();
+}
+
+void ParticleSystem::StopAndClear() {
+  _emitting = false;
+  _particles.clear();
+  _EndIfDone();
+}
+
+void ParticleSystem::Simulate(float deltaTime) {
+  if (!(deltaTime > 0.0f)) return;
+  for (Particle& p : _particles) {
+    p.age += deltaTime;
+    p.position += p.velocity * deltaTime;
+  }
+  std::erase_if(_particles, [](const Particle& p) { return p.age >= p.lifetime; });
+
+  if (_emitting) {
+    // A cycle that ends inside this step emits only up to its end.
+    float emitTime = deltaTime;
+    if (!loop && _time + deltaTime >= duration) emitTime = std::max(0.0f, duration - _time);
+    const float rate = std::max(0.0f, emissionRate * emissionRateMultiplier);
+    _emitDebt += rate * emitTime;
+    const float whole = std::floor(_emitDebt);
+    _emitDebt -= whole;
+    _Emit(static_cast<std::size_t>(whole));
+    _time += deltaTime;
+    if (_time >= duration) {
+      if (loop) {
+        _time = std::fmod(_time, std::max(duration, 1e-6f));
+      } else {
+        _time = duration;
+        _emitting = false;
+      }
+    }
+  }
+  _EndIfDone();
+}
+
+void ParticleSystem::_Emit(std::size_t count) {
+  const std::size_t room = maxParticles > _particles.size() ? maxParticles - _particles.size() : 0;
+  count = std::min(count, room);
+  if (count == 0) return;
+  Random& random = world().random();
+  const Transform& t = transform();
+  const glm::vec3 origin = t.Position();
+  glm::vec3 forward = t.TransformDirection(direction);
+  forward = glm::length(forward) > 0.0f ? glm::normalize(forward) : glm::vec3(0, 0, 1);
+  const float low = std::min(startSizeMin, startSizeMax);
+  const float high = std::max(startSizeMin, startSizeMax);
+  for (std::size_t i = 0; i < count; ++i) {
+    Particle p;
+    p.position = origin;
+    glm::vec3 heading = forward + random.InsideUnitSphere() * spread;
+    if (glm::length(heading) > 0.0f) heading = glm::normalize(heading);
+    p.velocity = heading * startSpeed;
+    p.lifetime = std::max(startLifetime, 1e-4f);
+    p.size = random.Range(low, high);
+    _particles.push_back(p);
+  }
+}
+
+void ParticleSystem::_EndIfDone() {
+  if (!_running || _emitting || !_particles.empty()) return;
+  _running = false;
+  _stopped.Emit();
+}
+
+}  // namespace engine

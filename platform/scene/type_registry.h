@@ -1,0 +1,112 @@
+#pragma once
+// The classes scene data may name: components by their JSON type name with a factory and
+// their editor fields, data assets likewise, and checks run over a freshly built tree before
+// anything in it wakes. The concrete classes are registered by the application, which knows
+// every layer; this file knows none of them.
+
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/scene/field_reader.h"
+#include "platform/scene/scene_error.h"
+
+namespace engine {
+
+/// One component class scene data may name.
+struct ComponentType {
+  std::string name;
+  /// A free-standing instance, used to check a file's fields and references without a world.
+  std::function<std::unique_ptr<Component>()> make;
+  /// Adds one to `object`.
+  std::function<Component&(GameObject& object)> add;
+  /// True when `component` is of this class (or derived from it).
+  bool (*is)(Component& component) = nullptr;
+  /// Runs the class's field list with `reader`.
+  std::function<void(Component& component, FieldReader& reader)> fields;
+};
+
+/// One data asset class; `casts` turns an instance into a pointer to each class it may be read as.
+struct AssetType {
+  std::string name;
+  std::type_index type;
+  std::function<std::shared_ptr<void>()> make;
+  std::function<void(void* asset, FieldReader& reader)> fields;
+  std::vector<std::pair<std::type_index, std::function<std::shared_ptr<void>(const std::shared_ptr<void>&)>>> casts;
+};
+
+/// Reports faults found by a tree check, naming the object and the field.
+class CheckReport {
+ public:
+  explicit CheckReport(std::string file) : _file(std::move(file)) {}
+  void Error(const GameObject& object, std::string field, std::string message);
+  const SceneErrors& Errors() const { return _errors; }
+
+  /// The slash-separated names from the root down to `object`.
+  static std::string PathOf(const GameObject& object);
+
+ private:
+  std::string _file;
+  SceneErrors _errors;
+};
+
+/// A rule over a built tree (its roots), run before any of its components wakes.
+using TreeCheck = std::function<void(std::span<GameObject* const> roots, CheckReport& report)>;
+
+class TypeRegistry {
+ public:
+  /// Registers component class `T` under `name`, reading its EditorFields when it has them.
+  template <class T>
+  void AddComponent(std::string name) {
+    AddComponent<T>(std::move(name), [](T& component, FieldReader& reader) {
+      if constexpr (EditorRecord<T>) component.EditorFields(reader);
+    });
+  }
+  /// Registers `T` with a field list of its own, for classes whose fields sit behind setters.
+  template <class T, class Fields>
+  void AddComponent(std::string name, Fields fields) {
+    ComponentType type;
+    type.name = name;
+    type.make = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+    type.add = [](GameObject& object) -> Component& { return object.AddComponent<T>(); };
+    type.is = &scene_detail::IsA<T>;
+    type.fields = [fields](Component& component, FieldReader& reader) { fields(static_cast<T&>(component), reader); };
+    _components.emplace(std::move(name), std::move(type));
+  }
+
+  /// Registers data asset class `T` under `name`; fields typed as one of `Bases` accept it too.
+  template <class T, class... Bases>
+  void AddAsset(std::string name) {
+    AssetType type{name, std::type_index(typeid(T)), [] { return std::shared_ptr<void>(std::make_shared<T>()); },
+                   [](void* asset, FieldReader& reader) {
+                     if constexpr (EditorRecord<T>) static_cast<T*>(asset)->EditorFields(reader);
+                   },
+                   {}};
+    type.casts.emplace_back(std::type_index(typeid(T)), [](const std::shared_ptr<void>& p) { return p; });
+    (type.casts.emplace_back(std::type_index(typeid(Bases)),
+                             [](const std::shared_ptr<void>& p) {
+                               return std::shared_ptr<void>(std::static_pointer_cast<Bases>(std::static_pointer_cast<T>(p)));
+                             }),
+     ...);
+    _assets.emplace(std::move(name), std::move(type));
+  }
+
+  /// Adds a rule every built scene and template is checked against.
+  void AddCheck(TreeCheck check) { _checks.push_back(std::move(check)); }
+
+  const ComponentType* FindComponent(std::string_view name) const;
+  const AssetType* FindAsset(std::string_view name) const;
+  const std::vector<TreeCheck>& Checks() const { return _checks; }
+
+ private:
+  std::unordered_map<std::string, ComponentType> _components;
+  std::unordered_map<std::string, AssetType> _assets;
+  std::vector<TreeCheck> _checks;
+};
+
+}  // namespace engine

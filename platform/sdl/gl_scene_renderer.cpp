@@ -1,0 +1,365 @@
+#include "platform/sdl/gl_scene_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/matrix.hpp>
+
+#include "platform/game_object.h"
+#include "platform/render/camera.h"
+#include "platform/render/render_settings.h"
+#include "platform/render/renderer.h"
+#include "platform/render/skybox.h"
+#include "platform/transform.h"
+#include "platform/world.h"
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aModel0;
+layout(location = 3) in vec4 aModel1;
+layout(location = 4) in vec4 aModel2;
+layout(location = 5) in vec4 aModel3;
+layout(location = 6) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform mat4 uView;
+out vec3 vNormal;
+out vec4 vColor;
+out float vDepth;
+void main() {
+  mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+  vec4 world = model * vec4(aPosition, 1.0);
+  vNormal = mat3(model) * aNormal;
+  vColor = aColor;
+  vDepth = (uView * world).z;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+constexpr const char* kMeshFragment = R"(
+in vec3 vNormal;
+in vec4 vColor;
+in float vDepth;
+uniform vec3 uLightDirection;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform int uFogMode;
+uniform vec3 uFogColor;
+uniform vec3 uFogParams;
+out vec4 fragColor;
+void main() {
+  vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
+  float diffuse = max(dot(n, -uLightDirection), 0.0);
+  vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+  vec3 color = vColor.rgb * (ambient + vec3(0.72) * diffuse);
+  float d = max(vDepth, 0.0);
+  float visible = 1.0;
+  if (uFogMode == 1) visible = (uFogParams.y - d) / max(uFogParams.y - uFogParams.x, 0.0001);
+  else if (uFogMode == 2) visible = exp(-uFogParams.z * d);
+  else if (uFogMode == 3) visible = exp(-(uFogParams.z * d) * (uFogParams.z * d));
+  color = mix(uFogColor, color, clamp(visible, 0.0, 1.0));
+  fragColor = vec4(color, 1.0);
+}
+)";
+
+// One triangle over the whole screen; the view ray of each pixel picks the sky's colour.
+constexpr const char* kSkyVertex = R"(
+uniform mat4 uInverseViewProjection;
+out vec3 vDirection;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vec4 nearPoint = uInverseViewProjection * vec4(p, -1.0, 1.0);
+  vec4 farPoint = uInverseViewProjection * vec4(p, 1.0, 1.0);
+  vDirection = farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+constexpr const char* kSkyFragment = R"(
+in vec3 vDirection;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+out vec4 fragColor;
+void main() {
+  float y = normalize(vDirection).y;
+  vec3 color = y >= 0.0 ? mix(uHorizon, uZenith, pow(y, 0.6)) : mix(uHorizon, uGround, pow(-y, 0.4));
+  fragColor = vec4(color, 1.0);
+}
+)";
+
+struct MeshVertex {
+  glm::vec3 position;
+  glm::vec3 normal;
+};
+
+struct MeshData {
+  std::vector<MeshVertex> vertices;
+  std::vector<GLushort> indices;
+
+  GLushort Add(glm::vec3 position, glm::vec3 normal) {
+    vertices.push_back({position, normal});
+    return static_cast<GLushort>(vertices.size() - 1);
+  }
+  // Front faces wind one way everywhere: a triangle facing against `outward` is flipped.
+  void Triangle(GLushort a, GLushort b, GLushort c, glm::vec3 outward) {
+    const glm::vec3 pa = vertices[a].position, pb = vertices[b].position, pc = vertices[c].position;
+    const glm::vec3 face = glm::cross(pb - pa, pc - pa);
+    if (glm::dot(face, face) < 1e-12f) return;
+    if (glm::dot(face, outward) < 0.0f) std::swap(b, c);
+    indices.insert(indices.end(), {a, b, c});
+  }
+};
+
+MeshData Cube() {
+  MeshData m;
+  const glm::vec3 faces[6][3] = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+                                 {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+                                 {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}}};
+  for (const auto& f : faces) {
+    const glm::vec3 n = f[0], u = f[1] * 0.5f, v = f[2] * 0.5f, c = n * 0.5f;
+    const GLushort a = m.Add(c - u - v, n), b = m.Add(c + u - v, n), d = m.Add(c + u + v, n), e = m.Add(c - u + v, n);
+    m.Triangle(a, b, d, n);
+    m.Triangle(a, d, e, n);
+  }
+  return m;
+}
+
+MeshData Sphere() {
+  MeshData m;
+  constexpr int kRings = 12, kSegments = 20;
+  constexpr float kPi = 3.14159265f;
+  for (int i = 0; i <= kRings; ++i) {
+    const float theta = kPi * static_cast<float>(i) / kRings;
+    for (int j = 0; j <= kSegments; ++j) {
+      const float phi = 2.0f * kPi * static_cast<float>(j) / kSegments;
+      const glm::vec3 n{std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)};
+      m.Add(n * 0.5f, n);
+    }
+  }
+  for (int i = 0; i < kRings; ++i) {
+    for (int j = 0; j < kSegments; ++j) {
+      const auto at = [](int r, int s) { return static_cast<GLushort>(r * (kSegments + 1) + s); };
+      const glm::vec3 out = m.vertices[at(i, j)].normal + m.vertices[at(i + 1, j + 1)].normal;
+      m.Triangle(at(i, j), at(i + 1, j), at(i + 1, j + 1), out);
+      m.Triangle(at(i, j), at(i + 1, j + 1), at(i, j + 1), out);
+    }
+  }
+  return m;
+}
+
+MeshData Cylinder() {
+  MeshData m;
+  constexpr int kSegments = 24;
+  constexpr float kPi = 3.14159265f;
+  for (int cap = 0; cap < 2; ++cap) {
+    const float y = cap == 0 ? 0.5f : -0.5f;
+    const glm::vec3 n{0, cap == 0 ? 1.0f : -1.0f, 0};
+    const GLushort centre = m.Add({0, y, 0}, n);
+    const GLushort first = static_cast<GLushort>(m.vertices.size());
+    for (int j = 0; j < kSegments; ++j) {
+      const float phi = 2.0f * kPi * static_cast<float>(j) / kSegments;
+      m.Add({0.5f * std::cos(phi), y, 0.5f * std::sin(phi)}, n);
+    }
+    for (int j = 0; j < kSegments; ++j) {
+      m.Triangle(centre, static_cast<GLushort>(first + j), static_cast<GLushort>(first + (j + 1) % kSegments), n);
+    }
+  }
+  const GLushort side = static_cast<GLushort>(m.vertices.size());
+  for (int j = 0; j <= kSegments; ++j) {
+    const float phi = 2.0f * kPi * static_cast<float>(j) / kSegments;
+    const glm::vec3 n{std::cos(phi), 0, std::sin(phi)};
+    m.Add(glm::vec3(n.x * 0.5f, 0.5f, n.z * 0.5f), n);
+    m.Add(glm::vec3(n.x * 0.5f, -0.5f, n.z * 0.5f), n);
+  }
+  for (int j = 0; j < kSegments; ++j) {
+    const auto top = static_cast<GLushort>(side + 2 * j), bottom = static_cast<GLushort>(top + 1);
+    const auto nextTop = static_cast<GLushort>(top + 2), nextBottom = static_cast<GLushort>(top + 3);
+    const glm::vec3 out = m.vertices[top].normal + m.vertices[nextTop].normal;
+    m.Triangle(top, bottom, nextBottom, out);
+    m.Triangle(top, nextBottom, nextTop, out);
+  }
+  return m;
+}
+
+MeshData Quad() {
+  MeshData m;
+  const glm::vec3 n{0, 0, -1};
+  const GLushort a = m.Add({-0.5f, -0.5f, 0}, n), b = m.Add({0.5f, -0.5f, 0}, n), c = m.Add({0.5f, 0.5f, 0}, n),
+                 d = m.Add({-0.5f, 0.5f, 0}, n);
+  m.Triangle(a, b, c, n);
+  m.Triangle(a, c, d, n);
+  return m;
+}
+
+glm::vec3 Rgb(Color c) { return {c.r, c.g, c.b}; }
+
+}  // namespace
+
+GlSceneRenderer::GlSceneRenderer(World& world) : _world(world) {
+  std::string error;
+  _ready = Init(error);
+  if (!_ready) _world.console().Error("Window drawing is off: " + error);
+  else if (!error.empty()) _world.console().Warning("Labels are not drawn: " + error);
+  _world.JoinStage(FrameStage::Present, *this);
+}
+
+bool GlSceneRenderer::Init(std::string& error) {
+  _meshProgram = gl::BuildProgram("mesh", kMeshVertex, kMeshFragment, error);
+  if (!_meshProgram) return false;
+  _skyProgram = gl::BuildProgram("sky", kSkyVertex, kSkyFragment, error);
+  if (!_skyProgram) return false;
+  _emptyVao = gl::MakeVertexArray();
+
+  const MeshData data[kPrimitiveMeshCount] = {Cube(), Sphere(), Cylinder(), Quad()};
+  for (std::size_t k = 0; k < kPrimitiveMeshCount; ++k) {
+    Mesh& mesh = _meshes[k];
+    mesh.vao = gl::MakeVertexArray();
+    mesh.vertices = gl::MakeBuffer();
+    mesh.indices = gl::MakeBuffer();
+    mesh.instances = gl::MakeBuffer();
+    mesh.indexCount = static_cast<GLsizei>(data[k].indices.size());
+    glBindVertexArray(mesh.vao.get());
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices.get());
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data[k].vertices.size() * sizeof(MeshVertex)),
+                 data[k].vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices.get());
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data[k].indices.size() * sizeof(GLushort)),
+                 data[k].indices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.instances.get());
+    for (GLuint column = 0; column < 4; ++column) {
+      glEnableVertexAttribArray(2 + column);
+      glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                            reinterpret_cast<void*>(offsetof(Instance, model) + column * sizeof(glm::vec4)));
+      glVertexAttribDivisor(2 + column, 1);
+    }
+    glEnableVertexAttribArray(6);
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(offsetof(Instance, color)));
+    glVertexAttribDivisor(6, 1);
+    _instances[k].reserve(256);
+  }
+  glBindVertexArray(0);
+  if (!_effects.Init(error)) return false;
+  // The interface without a font still draws its images; the missing font is reported by the caller.
+  return _ui.Init(error) || _ui.Measurer() == nullptr;
+}
+
+void GlSceneRenderer::RunStage(FrameStage stage) {
+  if (stage == FrameStage::Present) Draw();
+}
+
+void GlSceneRenderer::Draw() {
+  if (!_ready) return;
+  const ScreenSize screen = _world.screenSize();
+  glViewport(0, 0, screen.width, screen.height);
+  glDepthMask(GL_TRUE);
+  const Camera* camera = Camera::Main(_world);
+  glm::mat4 view(1.0f), viewProjection(1.0f);
+  if (camera) {
+    view = camera->ViewMatrix();
+    viewProjection = camera->ProjectionMatrix(screen) * view;
+  }
+  DrawBackground(camera, viewProjection);
+  if (camera) {
+    DrawMeshes(*camera, view, viewProjection);
+    _effects.Draw(_world, *camera, viewProjection);
+  }
+  _ui.Draw(_world, camera, viewProjection, screen);
+}
+
+void GlSceneRenderer::DrawBackground(const Camera* camera, const glm::mat4& viewProjection) {
+  glClearDepthf(1.0f);
+  if (!camera || camera->clearFlags == CameraClearFlags::SolidColor) {
+    const Color c = camera ? camera->backgroundColor : Color::Black();
+    glClearColor(c.r, c.g, c.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return;
+  }
+  glClear(GL_DEPTH_BUFFER_BIT);
+  // The camera's own sky first, then the scene's; without either a plain daylight blue.
+  MaterialPtr sky;
+  if (const auto* own = camera->GetComponent<Skybox>(); own && own->enabled()) sky = own->material;
+  if (!sky) sky = _world.renderSettings().skybox;
+  const glm::vec3 base = sky ? Rgb(sky->color) : glm::vec3(0.45f, 0.62f, 0.85f);
+  glUseProgram(_skyProgram.get());
+  const GLuint p = _skyProgram.get();
+  glUniformMatrix4fv(glGetUniformLocation(p, "uInverseViewProjection"), 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProjection)));
+  glUniform3fv(glGetUniformLocation(p, "uZenith"), 1, glm::value_ptr(base * 0.62f));
+  glUniform3fv(glGetUniformLocation(p, "uHorizon"), 1, glm::value_ptr(glm::mix(base, glm::vec3(1.0f), 0.35f)));
+  glUniform3fv(glGetUniformLocation(p, "uGround"), 1, glm::value_ptr(base * 0.4f));
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glBindVertexArray(_emptyVao.get());
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+}
+
+void GlSceneRenderer::DrawMeshes(const Camera& camera, const glm::mat4& view, const glm::mat4& viewProjection) {
+  for (auto& list : _instances) list.clear();
+  if (const auto* registry = _world.FindService<MeshFilterRegistry>()) {
+    for (const MeshFilter* filter : registry->Filters()) {
+      if (!filter->IsActiveAndEnabled()) continue;
+      const auto* renderer = filter->GetComponent<Renderer>();
+      if (renderer && !renderer->enabled()) continue;
+      const Material* material = renderer ? renderer->sharedMaterial().get() : nullptr;
+      const Color c = material ? material->color : Color::White();
+      _instances[static_cast<std::size_t>(filter->mesh)].push_back({filter->transform().LocalToWorldMatrix(), c.ToVec4()});
+    }
+  }
+  std::size_t total = 0;
+  for (const auto& list : _instances) total += list.size();
+  if (total == 0) return;
+
+  const RenderSettings& settings = _world.renderSettings();
+  const GLuint p = _meshProgram.get();
+  glUseProgram(p);
+  glUniformMatrix4fv(glGetUniformLocation(p, "uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniformMatrix4fv(glGetUniformLocation(p, "uView"), 1, GL_FALSE, glm::value_ptr(view));
+  glUniform3fv(glGetUniformLocation(p, "uLightDirection"), 1, glm::value_ptr(glm::normalize(glm::vec3(-0.35f, -1.0f, 0.45f))));
+  const glm::vec3 skyTint = settings.skybox ? Rgb(settings.skybox->color) : glm::vec3(0.55f, 0.62f, 0.72f);
+  glUniform3fv(glGetUniformLocation(p, "uSkyAmbient"), 1, glm::value_ptr(glm::mix(glm::vec3(0.42f), skyTint, 0.3f)));
+  glUniform3fv(glGetUniformLocation(p, "uGroundAmbient"), 1, glm::value_ptr(glm::vec3(0.22f)));
+  const bool fogKnown = settings.fogMode == FogMode::Linear || settings.fogMode == FogMode::Exponential ||
+                        settings.fogMode == FogMode::ExponentialSquared;
+  glUniform1i(glGetUniformLocation(p, "uFogMode"), settings.fog && fogKnown ? static_cast<int>(settings.fogMode) : 0);
+  glUniform3fv(glGetUniformLocation(p, "uFogColor"), 1, glm::value_ptr(Rgb(settings.fogColor)));
+  glUniform3f(glGetUniformLocation(p, "uFogParams"), settings.fogStartDistance, settings.fogEndDistance, settings.fogDensity);
+  (void)camera;
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDisable(GL_BLEND);
+  glFrontFace(GL_CW);
+  for (std::size_t k = 0; k < kPrimitiveMeshCount; ++k) {
+    const auto& list = _instances[k];
+    if (list.empty()) continue;
+    Mesh& mesh = _meshes[k];
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.instances.get());
+    const std::size_t bytes = list.size() * sizeof(Instance);
+    if (bytes > mesh.instanceCapacity) {
+      mesh.instanceCapacity = std::max(bytes, mesh.instanceCapacity * 2);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.instanceCapacity), nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), list.data());
+    // A quad is seen from both sides; closed shapes hide their back faces.
+    if (static_cast<PrimitiveMesh>(k) == PrimitiveMesh::Quad) glDisable(GL_CULL_FACE);
+    else glEnable(GL_CULL_FACE);
+    glBindVertexArray(mesh.vao.get());
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(list.size()));
+  }
+  glBindVertexArray(0);
+  glDisable(GL_CULL_FACE);
+}
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+#pragma once
+// The window's drawing, as the last stage of every frame: the background (solid colour or
+// sky), lit primitive meshes instanced per shape, fog, particle effects and lines, then the
+// canvases.
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec4.hpp>
+
+#include "platform/render/mesh_renderer.h"
+#include "platform/sdl/gl_effects_renderer.h"
+#include "platform/sdl/gl_handles.h"
+#include "platform/sdl/gl_ui_renderer.h"
+#include "platform/world_service.h"
+
+namespace engine {
+
+class Camera;
+class World;
+
+/// Draws the world through its main camera into the current GL framebuffer at the Present
+/// stage. Made with `world.Service<GlSceneRenderer>()` while the window's context is current;
+/// a shader the driver refuses is logged once and nothing is drawn.
+class GlSceneRenderer : public WorldService {
+ public:
+  explicit GlSceneRenderer(World& world);
+  void RunStage(FrameStage stage) override;
+
+  /// Draws one frame now (the Present stage does the same).
+  void Draw();
+  /// Text metrics matching the drawn font; null when no font was found.
+  const TextMeasurer* Measurer() const { return _ui.Measurer(); }
+  bool Ready() const { return _ready; }
+
+ private:
+  struct Instance {
+    glm::mat4 model;
+    glm::vec4 color;
+  };
+  struct Mesh {
+    gl::VertexArray vao;
+    gl::Buffer vertices;
+    gl::Buffer indices;
+    GLsizei indexCount = 0;
+    // Per-shape instance data: GLES 3.0 has no base-instance draws to share one buffer.
+    gl::Buffer instances;
+    std::size_t instanceCapacity = 0;
+  };
+
+  bool Init(std::string& error);
+  void DrawBackground(const Camera* camera, const glm::mat4& viewProjection);
+  void DrawMeshes(const Camera& camera, const glm::mat4& view, const glm::mat4& viewProjection);
+
+  World& _world;
+  bool _ready = false;
+  gl::Program _meshProgram;
+  gl::Program _skyProgram;
+  gl::VertexArray _emptyVao;
+  std::array<Mesh, kPrimitiveMeshCount> _meshes;
+  std::array<std::vector<Instance>, kPrimitiveMeshCount> _instances;
+  GlEffectsRenderer _effects;
+  GlUiRenderer _ui;
+};
+
+}  // namespace engine

@@ -1,0 +1,429 @@
+#!/usr/bin/env python3
+"""Writes the shipped mine kinds, turret tuning, mine template and levels under assets/.
+
+The balance numbers live here, in one place; run it again after changing them.
+"""
+import json
+import math
+import os
+
+ASSETS = os.path.join(os.path.dirname(__file__), "..", "assets")
+MINE_LAYER = 6          # object layer of mine colliders, the one turrets detect
+TURRET_SPACING = 14.0   # metres between neighbouring turrets along x; a shot's reach stays inside its own group
+TURRETS = 5
+
+# kind: (health, earn for the whole health, ideal damage per hit, colour)
+MINE_KINDS = {
+    "Gold":     (100.0,    20.0,  10.0, "#e8c547"),
+    "Emerald":  (400.0,    90.0,  25.0, "#2fbf71"),
+    "Ruby":     (1500.0,  380.0,  60.0, "#d7263d"),
+    "Amethyst": (6000.0, 1700.0, 150.0, "#9b5de5"),
+    "Sapphire": (24000.0, 7500.0, 400.0, "#1b6ae0"),
+}
+
+# Turret tuning: (attack power, seconds per shot, turn speed); later turrets hit harder.
+LASERS = [(100, 0.30, 10.0), (180, 0.28, 11.0), (320, 0.26, 12.0), (560, 0.24, 13.0), (1000, 0.22, 14.0)]
+# Money to unlock each turret; the first is free, and each costs far more than the last.
+UNLOCK_COSTS = [0, 500, 5000, 40000, 300000]
+
+# Levels: (file key, name, sky/fog colour, fog start, fog end, kinds by layer from the centre out)
+LEVELS = {
+    "tutorial": [("tutorial", "Tutorial", [0.55, 0.75, 0.95, 1], 40, 90, ["Gold", "Gold", "Emerald"])],
+    "ordered": [
+        ("quarry_a", "Quarry A", [0.60, 0.70, 0.85, 1], 45, 95, ["Emerald", "Gold", "Gold", "Emerald"]),
+        ("quarry_b", "Quarry B", [0.70, 0.65, 0.80, 1], 50, 100, ["Ruby", "Emerald", "Gold", "Emerald"]),
+        ("quarry_c", "Quarry C", [0.75, 0.60, 0.55, 1], 55, 105, ["Amethyst", "Ruby", "Emerald", "Gold", "Ruby"]),
+    ],
+    "random": [
+        ("basalt", "Basalt", [0.35, 0.40, 0.50, 1], 35, 85, ["Sapphire", "Amethyst", "Ruby", "Emerald"]),
+        ("granite", "Granite", [0.65, 0.55, 0.50, 1], 40, 90, ["Amethyst", "Ruby", "Ruby", "Emerald", "Gold"]),
+        ("marble", "Marble", [0.85, 0.85, 0.90, 1], 60, 110, ["Sapphire", "Ruby", "Emerald"]),
+        ("slate", "Slate", [0.45, 0.50, 0.55, 1], 30, 80, ["Ruby", "Amethyst", "Sapphire", "Amethyst", "Ruby"]),
+    ],
+}
+RING_FIRST_RADIUS = 1.4  # metres from the turret's axis to the innermost layer
+RING_STEP = 1.1          # metres between layers, and about the spacing of mines along a layer
+
+
+def write(path, data):
+    full = os.path.join(ASSETS, path)
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    with open(full, "w") as f:
+        json.dump(data, f, indent=1)
+        f.write("\n")
+
+
+def turret_x(i):
+    return (i - (TURRETS - 1) / 2) * TURRET_SPACING
+
+
+def mine_kinds():
+    for kind, (health, earn, ideal, colour) in MINE_KINDS.items():
+        key = kind.lower()
+        write(f"materials/mine_{key}.json", {"asset": "Material", "fields": {"name": f"Mine {kind}", "color": colour}})
+        write(f"data/mines/{key}.json", {"asset": "MineDataSO", "fields": {"mineProperty": {
+            "type": kind, "health": health, "earn": earn, "idealDamage": ideal,
+            "material": f"materials/mine_{key}.json"}}})
+
+
+def lasers():
+    for i, (power, period, turn) in enumerate(LASERS):
+        write(f"data/lasers/laser_{i}.json", {"asset": "LaserDataSO", "fields": {"laserProperty": {
+            "attackPower": power, "perAttackDuration": period, "detectMineLayer": [MINE_LAYER],
+            "rotateSpeed": turn}}})
+
+
+def mine_template():
+    write("prefabs/mine.json", {"prefab": "Mine", "root": {
+        "id": "mine",
+        "components": [{"type": "MineActor", "fields": {
+            "model": "mine/Model", "modelCollider": "mine/Collider", "meshRenderer": "mine/Model",
+            "countText": "mine/Count", "mineDataSO": "data/mines/gold.json"}}],
+        "children": [
+            {"name": "Model", "transform": {"scale": [0.9, 0.9, 0.9]},
+             "components": [{"type": "MeshFilter", "fields": {"mesh": "Cube"}}, {"type": "Renderer"}]},
+            {"name": "Collider", "layer": MINE_LAYER,
+             "components": [{"type": "BoxCollider", "fields": {"isTrigger": True, "size": [0.9, 0.9, 0.9]}},
+                            {"type": "MineActorFinder", "fields": {"mineActor": "mine"}}]},
+            {"name": "Count", "transform": {"position": [0, 0.8, 0]},
+             "components": [{"type": "Canvas", "fields": {"renderMode": "WorldSpace"}},
+                            {"type": "RectTransform", "fields": {"sizeDelta": [1.5, 0.5]}},
+                            {"type": "Label", "fields": {"fontSize": 0.3, "raycastTarget": False}}]},
+        ]}})
+
+
+def level(key, name, sky, fog_start, fog_end, layers):
+    mine_ids = []
+    groups = []
+    for g in range(TURRETS):
+        layer_objects = []
+        for k, kind in enumerate(layers):
+            radius = RING_FIRST_RADIUS + RING_STEP * k
+            count = max(6, round(2 * math.pi * radius / RING_STEP))
+            mines = []
+            for j in range(count):
+                angle = 2 * math.pi * j / count
+                mine_id = f"m{g}_{k}_{j}"
+                mine_ids.append(mine_id)
+                mines.append({"prefab": "prefabs/mine.json", "name": f"Mine_{k}_{j}", "id": mine_id,
+                              "transform": {"position": [round(radius * math.cos(angle), 3), 0,
+                                                         round(radius * math.sin(angle), 3)]},
+                              "overrides": [{"type": "MineActor", "fields": {
+                                  "mineDataSO": f"data/mines/{kind.lower()}.json", "parentIndex": k}}]})
+            layer_objects.append({"name": f"Layer_{k}", "children": mines})
+        groups.append({"name": f"MineGroup_{g}", "transform": {"position": [turret_x(g), 0, 0]},
+                       "components": [{"type": "MineController", "fields": {
+                           "mineMaterials": [f"materials/mine_{kind.lower()}.json" for kind in layers]}}],
+                       "children": layer_objects})
+    write(f"prefabs/levels/{key}.json", {"prefab": name, "root": {
+        "components": [{"type": "GameLevelActor"}],
+        "children": [{"name": "Mines", "components": [{"type": "GlobalMineController",
+                                                        "fields": {"mineActors": mine_ids}}],
+                      "children": groups}]}})
+    write(f"data/levels/{key}.json", {"asset": "GameLevel", "fields": {
+        "name": name, "prefab_Level": f"prefabs/levels/{key}.json",
+        "changeSolidColor": True, "cameraSolidColor": sky, "useFog": True,
+        "fogSettings": {"fogMode": "Linear", "fogColor": sky, "fogStartDistance": fog_start,
+                        "fogEndDistance": fog_end}}})
+
+
+# --- the main scene ---
+
+TAP_LAYER = 8           # turrets' tap targets, the layer the unlock canvas ray cast looks at
+MUZZLE_HEIGHT = 0.0     # shots fly level through the middle of the blocks, inner layer first
+BALL_RADIUS = 0.15
+BALL_FLIGHT_SECONDS = 0.6  # at the shot's 11.25 m/s: 6.75 m, past the outer layer, short of the next group
+UPGRADE_COLORS = ["#4cc9f0", "#80ed99", "#ffd166", "#ef476f", "#b388ff"]  # body accent per upgrade stage
+NORMAL_LASER_COLORS = ["#a0e9ff", "#c7f9cc", "#ffe8a3", "#ffb3c6", "#dcc6ff"]  # beam per upgrade stage
+# Camera views per zoom step: the first layers close up, the whole group once the outer one is reached.
+MIN_ZOOM = {"offset": [0, 7.5, -6.5], "rotation": [48, 0, 0], "fov": 50, "damping": [1, 1, 1]}
+MAX_ZOOM = {"offset": [0, 13, -10.5], "rotation": [52, 0, 0], "fov": 60, "damping": [1, 1, 1]}
+# Pool: (kind, template, start-up count); money text first, projectiles last.
+POOL = [("MineEarnMoneyText", "prefabs/pool/money_text.json", 8),
+        ("MineHitParticle", "prefabs/pool/hit_particle.json", 12),
+        ("MineBrokeParticle", "prefabs/pool/broke_particle.json", 6),
+        ("MineCollectedMoneyParticle", "prefabs/pool/money_particle.json", 6),
+        ("Ball", "prefabs/pool/ball.json", 40)]
+UI_REFERENCE = (1080, 1920)  # the HUD's layout size; the canvas scales it to the screen
+JOYSTICK_SIZE = 320      # reference pixels across the stick's base
+JOYSTICK_BOTTOM = 260    # reference pixels from the bottom edge to its centre
+RING_RADIUS = 1.6        # the combo ring's set points, in the stick's handle units
+MATERIALS = {
+    "turret_body": "#3a3f4b", "turret_accent": UPGRADE_COLORS[0], "turret_barrel": "#c9ced6",
+    "turret_pivot": "#f4a259", "turret_base": "#22252b", "ball": "#fff3b0", "beam": NORMAL_LASER_COLORS[0],
+    "particle": "#ffffff",
+}
+
+
+def rect(anchor_min=(0.5, 0.5), anchor_max=None, size=(0, 0), pos=(0, 0)):
+    return {"type": "RectTransform", "fields": {"anchorMin": list(anchor_min),
+                                                "anchorMax": list(anchor_max or anchor_min),
+                                                "sizeDelta": list(size), "anchoredPosition": list(pos)}}
+
+
+def ui(name, anchor_min=(0.5, 0.5), anchor_max=None, size=(0, 0), pos=(0, 0), components=(), children=(),
+       active=True, id=None):
+    o = {"name": name, "id": id or name, "components": [rect(anchor_min, anchor_max, size, pos), *components]}
+    if not active:
+        o["active"] = False
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def label(name, text, pos=(0, 0), size=(480, 80), font=48, anchor=(0.5, 0.5), **kw):
+    return ui(name, anchor, None, size, pos, [{"type": "Label", "fields": {
+        "text": text, "fontSize": font, "raycastTarget": False}}], **kw)
+
+
+def button(name, pos=(0, 0), size=(320, 110), sprite="button", anchor=(0.5, 0.5), children=(), extra=()):
+    return ui(name, anchor, None, size, pos, [{"type": "Image", "fields": {"sprite": sprite}},
+                                              {"type": "Button"}, *extra], children)
+
+
+def shape(name, mesh, material, pos=(0, 0, 0), scale=(1, 1, 1), extra_materials=(), rotation=None, id=None):
+    o = {"name": name, "transform": {"position": list(pos), "scale": list(scale)},
+         "components": [{"type": "MeshFilter", "fields": {"mesh": mesh}},
+                        {"type": "Renderer", "fields": {"materials": [f"materials/{m}.json"
+                                                                      for m in (material, *extra_materials)]}}]}
+    if rotation:
+        o["transform"]["rotation"] = list(rotation)
+    if id:
+        o["id"] = id
+    return o
+
+
+def materials():
+    for key, colour in MATERIALS.items():
+        write(f"materials/{key}.json", {"asset": "Material", "fields": {"name": key, "color": colour}})
+
+
+def particle_template(key, actor, colour, count_rate):
+    write(f"prefabs/pool/{key}.json", {"prefab": key, "root": {
+        "id": "root",
+        "components": [
+            {"type": "ParticleSystem", "fields": {"duration": 0.25, "loop": False, "playOnAwake": False,
+                                                  "emissionRate": count_rate, "startSizeMin": 0.05,
+                                                  "startSizeMax": 0.15, "startSpeed": 2.0, "startLifetime": 0.4,
+                                                  "color": colour}},
+            {"type": actor, "fields": {"IsManuelAvailable": True, "vfx_particle": "root"}},
+            {"type": "ParticleEventHelper", "fields": {"script": "root"}}]}})
+
+
+def pool_templates():
+    write("prefabs/pool/money_text.json", {"prefab": "MoneyText", "root": {
+        "id": "root",
+        "components": [{"type": "Canvas", "fields": {"renderMode": "WorldSpace"}},
+                       {"type": "RectTransform", "fields": {"sizeDelta": [2, 0.6]}},
+                       {"type": "EarnMoneyTextIndicatorActor", "fields": {
+                           "height": 1.2, "duration": 0.8, "color": "#7CFC00", "canvas": "root",
+                           "txt_holder": "root/Text"}}],
+        "children": [{"name": "Text", "components": [
+            {"type": "RectTransform", "fields": {"sizeDelta": [2, 0.6]}},
+            {"type": "Label", "fields": {"fontSize": 0.4, "raycastTarget": False}}]}]}})
+    particle_template("hit_particle", "MineParticleActor", "#ffffff", 60)
+    particle_template("broke_particle", "MineBrokeParticleActor", "#d9c4a0", 120)
+    particle_template("money_particle", "MineCollectedMoneyParticleActor", "#ffd700", 80)
+    write("prefabs/pool/ball.json", {"prefab": "Ball", "root": {
+        "id": "root", "layer": 0,
+        "components": [{"type": "Rigidbody", "fields": {"mass": 1.0, "drag": 0.0, "useGravity": False}},
+                       {"type": "SphereCollider", "fields": {"isTrigger": True, "radius": BALL_RADIUS}},
+                       {"type": "BallActor", "fields": {"model": "root/Model",
+                                                        "maxFlightSeconds": BALL_FLIGHT_SECONDS,
+                                                        "playAreaRadius": 60.0}}],
+        "children": [shape("Model", "Sphere", "ball", scale=[2 * BALL_RADIUS] * 3)]}})
+
+
+def turret(i):
+    lid = f"laser{i}"
+    return {
+        "name": f"Laser_{i}", "id": lid, "transform": {"position": [turret_x(i), 0, 0]},
+        "components": [
+            {"type": "LaserComponentsHelper", "fields": {
+                "laserDataSO": f"data/lasers/laser_{i}.json", "LaserActor": lid, "LaserMovementActor": f"{lid}/Body",
+                "LaserAttackActor": lid, "unlockLaserCanvasActor": lid, "levelUpParticle": f"{lid}_levelUp",
+                "laserModel": f"{lid}/Body/Pivot/Model", "laserMeshRenderer": f"{lid}/Body/Pivot/Model",
+                "lookAtCameraActor": f"{lid}/UnlockCanvas", "upgradeColors": UPGRADE_COLORS, "LaserID": i}},
+            {"type": "LaserActor", "fields": {"laserComponentsHelper": lid, "UnlockCost": UNLOCK_COSTS[i]}},
+            {"type": "UnlockLaserCanvasActor", "fields": {
+                "canvas": f"{lid}/UnlockCanvas", "holder": f"{lid}/UnlockCanvas/Holder", "layerMask": [TAP_LAYER],
+                "costText": f"{lid}/UnlockCanvas/Holder/txt_Cost"}},
+            {"type": "LaserAttackActor", "fields": {
+                "normalLaserColors": NORMAL_LASER_COLORS, "laserComponentsHelper": lid,
+                "laserLineRenderer": f"{lid}/Body/Beam", "laserStartTransform": f"{lid}/Body/Muzzle"}}],
+        "children": [
+            shape("Base", "Cylinder", "turret_base", pos=(0, -0.6, 0), scale=(1.1, 0.3, 1.1)),
+            {"name": "Body", "transform": {"position": [0, MUZZLE_HEIGHT, 0]},
+             "components": [{"type": "LaserMovementActor", "fields": {
+                 "laserComponentsHelper": lid, "modelPivot": f"{lid}/Body/Pivot",
+                 "cameraFollowTransform": f"{lid}/CameraTarget"}}],
+             "children": [
+                 {"name": "Pivot", "children": [
+                     shape("Model", "Cylinder", "turret_body", scale=(0.8, 0.9, 0.8),
+                           extra_materials=("turret_accent",)),
+                     shape("Cap", "Sphere", "turret_pivot", pos=(0, 0.5, 0), scale=(0.55, 0.55, 0.55)),
+                     shape("Barrel", "Cube", "turret_barrel", pos=(0, 0, 0.55), scale=(0.22, 0.22, 0.8))]},
+                 {"name": "Muzzle", "transform": {"position": [0, 0, 0.95]}},
+                 {"name": "Beam", "components": [
+                     {"type": "LineRenderer", "fields": {"materials": ["materials/beam.json"], "width": 0.05}}]}]},
+            {"name": "CameraTarget"},
+            {"name": "TapTarget", "layer": TAP_LAYER,
+             "components": [{"type": "BoxCollider", "fields": {"size": [1.4, 1.6, 1.4]}}]},
+            {"name": "LevelUp", "transform": {"position": [0, 0.6, 0]},
+             "components": [{"type": "ParticleSystem", "fields": {
+                 "duration": 0.4, "loop": False, "playOnAwake": False, "emissionRate": 100, "startSpeed": 3.0,
+                 "startLifetime": 0.5, "color": UPGRADE_COLORS[1]}},
+                 {"type": "MineParticleActor", "id": f"{lid}_levelUp",
+                  "fields": {"IsManuelAvailable": True, "vfx_particle": f"{lid}/LevelUp"}}]},
+            {"name": "UnlockCanvas", "transform": {"position": [0, 1.6, 0]},
+             "components": [{"type": "Canvas", "fields": {"renderMode": "WorldSpace"}},
+                            {"type": "RectTransform", "fields": {"sizeDelta": [2.4, 1.2]}},
+                            {"type": "LookAtCameraActor", "fields": {"holder": f"{lid}/UnlockCanvas/Holder"}}],
+             "children": [{"name": "Holder", "components": [
+                 {"type": "RectTransform", "fields": {"sizeDelta": [2.4, 1.2]}},
+                 {"type": "Image", "fields": {"sprite": "unlock_panel", "raycastTarget": False}}],
+                 "children": [{"name": "txt_Cost", "components": [
+                     {"type": "RectTransform", "fields": {"sizeDelta": [2.4, 0.6]}},
+                     {"type": "Label", "fields": {"fontSize": 0.4, "raycastTarget": False}}]}]}]},
+        ]}
+
+
+def virtual_camera(i):
+    return {"name": f"vcam_{i}", "id": f"vcam{i}", "transform": {"rotation": MIN_ZOOM["rotation"]},
+            "components": [{"type": "VirtualCamera", "fields": {
+                "priority": 11 if i == 0 else 1, "follow": f"laser{i}/CameraTarget",
+                "lens": {"fieldOfView": MIN_ZOOM["fov"]},
+                "body": {"followOffset": MIN_ZOOM["offset"], "damping": MIN_ZOOM["damping"]}}}]}
+
+
+def upgrade_button(kind, index):
+    name = f"btn_Upgrade_{kind}"
+    return button(name, pos=(-440 + 220 * index, 0), size=(200, 240), sprite="upgrade_enough",
+                  extra=[{"type": "UpgradeMenuActor", "fields": {
+                      "upgradeType": kind, "img_menu": name, "enoughMoneySprite": "upgrade_enough",
+                      "notEnoughMoneySprite": "upgrade_not_enough", "txt_price": f"{name}/txt_Price",
+                      "txt_level": f"{name}/txt_Level", "holder": name, "btn_Buy": name}}],
+                  children=[label("txt_Name", kind.upper(), pos=(0, 80), size=(200, 50), font=28, id=f"{name}_name"),
+                            label("txt_Level", "", pos=(0, 0), size=(200, 50), font=32, id=f"{name}_level"),
+                            label("txt_Price", "", pos=(0, -80), size=(200, 50), font=32, id=f"{name}_price")])
+
+
+def hud():
+    ui_fields = {
+        "menu_Home": "menu_Home", "menu_InGame": "menu_InGame", "menu_Success": "menu_Success",
+        "menu_Fail": "menu_Fail", "pnl_Header": "pnl_Header", "btn_Play": "btn_Play", "btn_Continue": "btn_Continue",
+        "btn_Retry": "btn_Retry", "txt_Level": "txt_Level", "obj_LevelCompleted": "obj_LevelCompleted",
+        "txt_money": "txt_money", "infoText": "txt_Info", "mineNumberText": "txt_MineNumber",
+        "positiveColor": "#7CFC00", "negativeColor": "#ff4d4d"}
+    kinds = ["Income", "Power", "AttackCapacity", "TurnSpeed", "FireRate"]
+    full = dict(anchor_min=(0, 0), anchor_max=(1, 1))
+    return {"name": "Canvas", "id": "canvas",
+            "components": [{"type": "Canvas", "fields": {"referenceResolution": list(UI_REFERENCE),
+                                                          "matchWidthOrHeight": 0.5}},
+                           {"type": "RectTransform"},
+                           {"type": "GameUiActor", "fields": ui_fields}],
+            "children": [
+                ui("pnl_Header", (0, 1), (1, 1), (0, 140), (0, -70), children=[
+                    label("txt_Level", "LEVEL 1"),
+                    label("txt_MineNumber", "MINE 1", pos=(0, -70), size=(360, 60), font=36)]),
+                ui("pnl_Money", (1, 1), None, (360, 90), (-200, -190), children=[
+                    label("txt_money", "<sprite=2> 0", size=(360, 90), font=52)]),
+                ui("menu_Home", **full, children=[
+                    label("txt_Title", "QUARRYBEAM", pos=(0, 150)),
+                    button("btn_Play", pos=(0, -250))]),
+                ui("menu_InGame", **full),
+                ui("menu_Success", **full, children=[
+                    label("txt_Success", "LEVEL COMPLETED", pos=(0, 150)), button("btn_Continue", pos=(0, -250))]),
+                ui("menu_Fail", **full, children=[
+                    label("txt_Fail", "LEVEL FAILED", pos=(0, 150)), button("btn_Retry", pos=(0, -250))]),
+                label("txt_Info", "", pos=(0, 300), size=(700, 90), font=44),
+                ui("pnl_Combo", pos=(0, 420), size=(400, 100),
+                   components=[{"type": "ComboUiActor", "fields": {"holder": "pnl_Combo",
+                                                                    "txt_combo": "txt_Combo"}}],
+                   children=[label("txt_Combo", "", size=(400, 100), font=56)]),
+                ui("pnl_Upgrade", **full, components=[{"type": "UpgradeMenuController", "fields": {
+                    "upgradeMenuActors": [f"btn_Upgrade_{k}" for k in kinds], "menu": "pnl_Upgrade",
+                    "redPopup": "img_UpgradeMarker", "holder": "pnl_UpgradeHolder",
+                    "btn_UpgradeMenu": "btn_UpgradeMenu", "btn_UpgradeClose": "btn_UpgradeClose"}}], children=[
+                    button("btn_UpgradeMenu", anchor=(0, 0), pos=(130, 130), size=(180, 180), sprite="upgrade_open",
+                           children=[ui("img_UpgradeMarker", (1, 1), None, (48, 48), (-20, -20), active=False,
+                                        components=[{"type": "Image", "fields": {"sprite": "marker",
+                                                                                  "raycastTarget": False}}])]),
+                    # Open at load so its buttons wake with the scene; starting play closes it.
+                    ui("pnl_UpgradeHolder", (0, 0), (1, 0), (0, 420), (0, 210),
+                       components=[{"type": "Image", "fields": {"sprite": "upgrade_panel"}}],
+                       children=[*(upgrade_button(k, n) for n, k in enumerate(kinds)),
+                                 button("btn_UpgradeClose", anchor=(1, 1), pos=(-60, -60), size=(90, 90),
+                                        sprite="close")])]),
+                ui("pnl_Unlock", (0.5, 0), None, (360, 130), (0, 560),
+                   components=[{"type": "UnlockMenuActor", "fields": {
+                       "costText": "txt_UnlockCost", "image": "btn_Unlock", "enoughMoneySprite": "unlock_enough",
+                       "notEnoughMoneySprite": "unlock_not_enough", "btn_Unlock": "btn_Unlock"}}],
+                   children=[button("btn_Unlock", size=(360, 130), sprite="unlock_enough",
+                                    children=[label("txt_UnlockCost", "", size=(360, 130), font=44)])]),
+                ui("Joystick", (0.5, 0), None, (JOYSTICK_SIZE, JOYSTICK_SIZE), (0, JOYSTICK_BOTTOM),
+                   components=[{"type": "Image", "fields": {"sprite": "joystick_area", "color": [1, 1, 1, 0]}},
+                               {"type": "FixedJoystick", "fields": {
+                                   "handleRange": 1.0, "deadZone": 0.0, "axisOptions": "Both",
+                                   "background": "Joystick/Background", "handle": "Joystick/Background/Handle"}}],
+                   children=[ui("Background", size=(JOYSTICK_SIZE, JOYSTICK_SIZE),
+                                components=[{"type": "Image", "fields": {"sprite": "joystick_base",
+                                                                         "raycastTarget": False}}],
+                                children=[ui("Handle", size=(JOYSTICK_SIZE // 2.5, JOYSTICK_SIZE // 2.5),
+                                             components=[{"type": "Image", "fields": {
+                                                 "sprite": "joystick_handle", "raycastTarget": False}}])])]),
+                {"name": "obj_LevelCompleted", "id": "obj_LevelCompleted"},
+            ]}
+
+
+def main_scene():
+    ring = [{"targetDirection": d, "index": n}
+            for n, d in enumerate([[0, RING_RADIUS], [RING_RADIUS, 0], [0, -RING_RADIUS], [-RING_RADIUS, 0]])]
+    levels = {kind: [f"data/levels/{entry[0]}.json" for entry in LEVELS[kind]] for kind in LEVELS}
+    manager = lambda name, type_, fields=None: {"name": name, "components": [
+        {"type": type_, **({"fields": fields} if fields else {})}]}
+    objects = [
+        manager("GameManager", "GameManager"),
+        manager("LevelManager", "LevelManagerOverride", {
+            "tutorialLevels": levels["tutorial"], "orderedLevels": levels["ordered"],
+            "randomLevels": levels["random"]}),
+        manager("AnalyticsManager", "AnalyticsManager"),
+        manager("VibrationManager", "VibrationManager"),
+        manager("DataManager", "DataManager"),
+        manager("LaserManager", "LaserManager"),
+        manager("MineDataManager", "MineDataManager"),
+        {"name": "PoolManager", "components": [{"type": "PoolManager", "fields": {"CreatablePoolItems": [
+            {"PoolItemType": kind, "Prefab": path, "SpawnCount": count, "Parent": "pool"}
+            for kind, path, count in POOL]}}]},
+        {"name": "Pool", "id": "pool"},
+        {"name": "Main Camera", "transform": {"position": [0, 12, -14], "rotation": [45, 0, 0]},
+         "components": [{"type": "Camera", "fields": {"isMain": True, "fieldOfView": MIN_ZOOM["fov"]}}]},
+        {"name": "CameraController", "components": [
+            {"type": "CameraController", "fields": {
+                "virtualCameras": [f"vcam{i}" for i in range(TURRETS)],
+                "minZoomCameraSystemProperty": MIN_ZOOM, "maxZoomCameraSystemProperty": MAX_ZOOM}},
+            {"type": "CameraTargetSetter", "fields": {"targets": [f"laser{i}/CameraTarget"
+                                                                  for i in range(TURRETS)]}}],
+         "children": [virtual_camera(i) for i in range(TURRETS)]},
+        {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
+        {"name": "DebugLevelKeys", "components": [{"type": "DebugLevelKeys"}]},
+        {"name": "JoystickComboController", "components": [
+            {"type": "JoystickComboController", "fields": {"nodes": ring, "joystick": "Joystick"}}]},
+        {"name": "SwipeController", "components": [{"type": "SwipeController", "fields": {"joystick": "Joystick"}}]},
+        hud(),
+        {"name": "Lasers", "children": [turret(i) for i in range(TURRETS)]},
+    ]
+    write("scenes/main.json", {"scene": "Main", "objects": objects})
+    write("resources/GameBase/gameBaseConfig.json", {"TargetFrameRate": 60})
+
+
+if __name__ == "__main__":
+    mine_kinds()
+    lasers()
+    mine_template()
+    for group in LEVELS.values():
+        for entry in group:
+            level(*entry)
+    materials()
+    pool_templates()
+    main_scene()

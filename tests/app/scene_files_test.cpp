@@ -1,0 +1,202 @@
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "app/component_registry.h"
+#include "game/economy/data_manager.h"
+#include "game/economy/laser_upgrade_data.h"
+#include "game/economy/money_data.h"
+#include "game/lasers/ball_actor.h"
+#include "game/lasers/laser_components_helper.h"
+#include "game/lasers/laser_manager.h"
+#include "game/mines/mine_data.h"
+#include "game/presentation/camera_controller.h"
+#include "game/presentation/pool_manager.h"
+#include "platform/console.h"
+#include "platform/render/camera.h"
+#include "platform/render/virtual_camera.h"
+#include "platform/resources.h"
+#include "platform/ui/button.h"
+#include "platform/ui/label.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/world.h"
+#include "shell/game_data.h"
+#include "shell/game_manager.h"
+#include "shell/ui_actor.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+
+// Every fault, one a line; safe to print when there is none.
+std::string AllText(const engine::SceneErrors& errors) {
+  std::string all;
+  for (const engine::SceneError& e : errors) all += e.Text() + "\n";
+  return all;
+}
+
+void ResetRecords() {
+  Vellmark::Entities::GameData::_ResetRegistryForTests();
+  Game::MoneyData::_ResetRegistryForTests();
+  Game::Scripts::Entities::LaserUpgradeData::_ResetRegistryForTests();
+  Game::Scripts::Entities::MineData::_ResetRegistryForTests();
+}
+
+class ShippedScene : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetRecords();
+    auto scene = app::LoadCheckedScene(database, "scenes/main.json", errors);
+    ASSERT_TRUE(scene) << AllText(database.Errors());
+    world = std::make_unique<engine::World>(
+        engine::WorldOptions{.dataDir = data.path(), .assetDir = engine::DefaultAssetDir(), .seed = 1});
+    console = std::make_unique<engine::ConsoleCapture>(world->console());
+    world->LoadScene(*scene);
+    ASSERT_TRUE(errors.empty()) << AllText(errors);
+    Frames(6);  // the start-up timers: records 0.01 s, units 0.011 s, first turret 0.02 s, layers a frame on
+  }
+  void TearDown() override {
+    console.reset();
+    world.reset();
+    ResetRecords();
+  }
+
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) world->Step(1.0f / 60);
+  }
+  // Presses and releases the pointer in the middle of a UI object, through the event system.
+  void Press(const std::string& name) {
+    engine::GameObject* object = world->Find(name);
+    ASSERT_NE(object, nullptr) << name;
+    const glm::vec2 at = object->GetComponent<engine::RectTransform>()->ScreenRect().Center();
+    world->input().FeedPointer(true, at);
+    Frames(1);
+    world->input().FeedPointer(false, at);
+    Frames(1);
+  }
+  float Money() { return Game::Managers::DataManager::Instance()->Money(); }
+  int BallsInFlight() {
+    int n = 0;
+    for (Game::IPoolItem* item : Game::PoolManager::Instance()->Items(Game::PoolItemTypes::Ball)) {
+      n += !item->IsAvailable();
+    }
+    return n;
+  }
+
+  qbtest::TempDir data{"qb_scene_data"};
+  engine::AssetDatabase database{engine::DefaultAssetDir(), app::GameTypes()};
+  engine::SceneErrors errors;
+  std::unique_ptr<engine::World> world;
+  std::unique_ptr<engine::ConsoleCapture> console;
+};
+
+TEST_F(ShippedScene, HoldsTheObjectsAPlayerTouches) {
+  for (const char* name : {"btn_Play", "btn_Upgrade_Income", "btn_Upgrade_Power", "btn_Upgrade_AttackCapacity",
+                           "btn_Upgrade_TurnSpeed", "btn_Upgrade_FireRate", "btn_UpgradeMenu", "btn_UpgradeClose",
+                           "btn_Unlock", "Joystick", "Laser_0", "Laser_1", "Laser_2", "Laser_3", "Laser_4"}) {
+    EXPECT_NE(world->Find(name), nullptr) << name;
+  }
+  auto& lasers = Game::LaserManager::Instance()->lasers;
+  ASSERT_EQ(lasers.size(), 5u);
+  for (std::size_t i = 0; i < lasers.size(); ++i) {
+    EXPECT_EQ(lasers[i]->LaserID, static_cast<int>(i));
+    EXPECT_EQ(lasers[i]->gameObject().Name(), fmt::format("Laser_{}", i));
+  }
+  EXPECT_EQ(Game::LaserManager::Instance()->CurrentLaserID(), 0) << "the first turret is current after start-up";
+  EXPECT_TRUE(lasers[0]->IsUnlocked()) << "the first turret costs nothing";
+  EXPECT_FALSE(lasers[1]->IsUnlocked());
+  // The pool's start-up count of projectiles is in place before the first shot.
+  EXPECT_GT(Game::PoolManager::Instance()->Items(Game::PoolItemTypes::Ball).size(), 0u);
+}
+
+TEST_F(ShippedScene, PlayButtonStartsTheGame) {
+  auto* ui = world->FindObjectOfType<Vellmark::Actors::UiActor>();
+  ASSERT_NE(ui, nullptr);
+  EXPECT_EQ(ui->OpenMenu(), ui->menu_Home.Get());
+  Press("btn_Play");
+  Frames(2);
+  EXPECT_TRUE(Vellmark::Managers::GameManager::Instance()->IsGameStarted());
+  EXPECT_EQ(ui->OpenMenu(), ui->menu_InGame.Get()) << "\"GameStatus_Start\" opens the in-game menu";
+}
+
+// From the play button to money on the counter: the first turret fires into its group's
+// inner layer and earns.
+TEST_F(ShippedScene, PlayFiresShotsThatEarnMoney) {
+  const float before = Money();
+  Frames(60);
+  EXPECT_EQ(BallsInFlight(), 0) << "nothing fires on the home menu";
+  EXPECT_EQ(Money(), before);
+
+  Press("btn_Play");
+  int mostInFlight = 0;
+  for (int i = 0; i < 5 * 60; ++i) {
+    Frames(1);
+    mostInFlight = std::max(mostInFlight, BallsInFlight());
+  }
+  EXPECT_GT(mostInFlight, 0);
+  EXPECT_GT(Money(), before);
+  const engine::Label* counter = world->Find("txt_money")->GetComponent<engine::Label>();
+  EXPECT_THAT(counter->text, HasSubstr("<sprite=2> ")) << "the counter shows the new total";
+  EXPECT_NE(counter->text, "<sprite=2> 0");
+  EXPECT_EQ(console->Count(engine::LogType::Error), 0);
+}
+
+TEST_F(ShippedScene, UpgradePanelOpensAndClosesByItsButtons) {
+  Press("btn_Play");
+  Frames(2);
+  EXPECT_EQ(world->Find("pnl_UpgradeHolder"), nullptr) << "starting play closes the panel";
+  Press("btn_UpgradeMenu");
+  ASSERT_NE(world->Find("pnl_UpgradeHolder"), nullptr);
+  Press("btn_UpgradeClose");
+  EXPECT_EQ(world->Find("pnl_UpgradeHolder"), nullptr);
+  const float before = Money();
+  Frames(120);
+  EXPECT_GT(Money(), before) << "the turrets fire again once the panel is closed";
+}
+
+TEST_F(ShippedScene, EveryTurretHasACameraThatFollowsIt) {
+  auto* cameras = world->FindObjectOfType<Game::CameraController>();
+  ASSERT_NE(cameras, nullptr);
+  ASSERT_EQ(cameras->virtualCameras.size(), 5u);
+  for (int i = 0; i < 5; ++i) {
+    engine::VirtualCamera* camera = cameras->virtualCameras[static_cast<std::size_t>(i)].Get();
+    ASSERT_NE(camera, nullptr);
+    ASSERT_TRUE(camera->follow) << i;
+    EXPECT_EQ(&camera->follow->transform().Root(), &world->Find(fmt::format("Laser_{}", i))->transform().Root());
+    EXPECT_EQ(camera->priority, i == 0 ? 11 : 1) << "the first turret's camera is live";
+  }
+  const auto& lo = cameras->minZoomCameraSystemProperty;
+  const auto& hi = cameras->maxZoomCameraSystemProperty;
+  EXPECT_LT(lo.fov, hi.fov);
+  EXPECT_LT(lo.offset.y, hi.offset.y) << "a cleared layer moves the camera out";
+}
+
+TEST(ShippedAssets, PassValidationAndABrokenCopyIsNamed) {
+  const engine::SceneErrors shipped = app::ValidateAssets(engine::DefaultAssetDir());
+  EXPECT_TRUE(shipped.empty()) << AllText(shipped);
+
+  qbtest::TempDir copy("qb_assets");
+  std::filesystem::copy(engine::DefaultAssetDir(), copy.path(), std::filesystem::copy_options::recursive);
+  std::ofstream(copy.path() / "data/levels/slate.json")
+      << R"({"asset": "GameLevel", "fields": {"name": "Slate", "useFog": "yes"}})";
+  // A level whose list leaves out one of its mines breaks a tree rule.
+  {
+    const std::filesystem::path level = copy.path() / "prefabs/levels/basalt.json";
+    nlohmann::json json = nlohmann::json::parse(std::ifstream(level));
+    json["root"]["children"][0]["components"][0]["fields"]["mineActors"].erase(0);
+    std::ofstream(level) << json.dump();
+  }
+  const std::string all = AllText(app::ValidateAssets(copy.path()));
+  EXPECT_THAT(all, HasSubstr("prefabs/levels/basalt.json: Basalt/Mines: GlobalMineController.mineActors: "
+                             "\"Basalt/Mines/MineGroup_0/Layer_0/Mine_0_0\" is not listed\n"));
+  EXPECT_THAT(all, HasSubstr("data/levels/slate.json: GameLevel.useFog: expected boolean, got string\n"));
+}
+
+}  // namespace

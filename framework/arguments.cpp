@@ -19,20 +19,19 @@ std::string Value::TypeText() const {
 
 Arguments::Arguments(std::initializer_list<Value> values) : _count(values.size()) {
   std::size_t i = 0;
-  for (Value v : values) {
-    if (v._kind == Value::Kind::String) {
-      // Copied now: the text may be a temporary that dies before the payload is published.
-      const char* data = v._u.s.data;
-      v._u.s.offset = _text.size();
-      _text.append(data, v._u.s.size);
-    }
-    if (i < kInline) {
-      _inline[i] = v;
-    } else {
-      _more.push_back(v);
-    }
+  for (const Value& v : values) {
+    Value& slot = i < kInline ? _inline[i] : _more.emplace_back(v);
+    slot = v;
+    if (v._kind == Value::Kind::String) OwnText(slot);
     ++i;
   }
+}
+
+void Arguments::OwnText(Value& v) {
+  // Copied now: the text may be a temporary that dies before the payload is published.
+  const char* data = v._u.s.data;
+  v._u.s.offset = _text.size();
+  _text.append(data, v._u.s.size);
 }
 
 const Value& Arguments::operator[](std::size_t index) const {

@@ -111,6 +111,7 @@ class Arguments {
 
  private:
   static constexpr std::size_t kInline = 4;
+  void OwnText(Value& v);
   [[noreturn]] void Fail(std::size_t index, std::string_view expected) const;
   const Value& At(std::size_t index, std::string_view expected) const;
 

@@ -9,7 +9,9 @@
 // engine goes on as if it had returned: the flags are set before each call, so the state
 // stays consistent whatever the hook did.
 
+#include <cstddef>
 #include <string_view>
+#include <vector>
 
 #include "platform/component.h"
 
@@ -59,34 +61,54 @@ class Lifecycle {
   void Quit(Component& c);
 
   // --- per-frame hooks ---
-  void FixedUpdate(Component& c) {
-    try {
-      c.FixedUpdate();
-    } catch (...) {
-      _Report(c, "FixedUpdate");
-    }
+  /// Calls the hook on every component of `live` that runs, in order.
+  void FixedUpdate(const std::vector<Component*>& live) {
+    _Walk(live, "FixedUpdate", [](Component& c) { c.FixedUpdate(); });
   }
-  void Update(Component& c) {
-    try {
-      c.Update();
-    } catch (...) {
-      _Report(c, "Update");
-    }
+  void Update(const std::vector<Component*>& live) {
+    _Walk(live, "Update", [](Component& c) { c.Update(); });
   }
-  void LateUpdate(Component& c) {
-    try {
-      c.LateUpdate();
-    } catch (...) {
-      _Report(c, "LateUpdate");
-    }
+  void LateUpdate(const std::vector<Component*>& live) {
+    _Walk(live, "LateUpdate", [](Component& c) { c.LateUpdate(); });
   }
 
   /// Logs the exception being handled as thrown by `c`'s `hook`. Call only inside a catch.
   void _Report(const Component& c, std::string_view hook);
 
  private:
+  template <class Hook>
+  void _Walk(const std::vector<Component*>& live, const char* hookName, Hook hook);
+
   Console& _console;
 };
+
+template <class Hook>
+void Lifecycle::_Walk(const std::vector<Component*>& live, const char* hookName, Hook hook) {
+  // The lists change only between walks (Starts, end of frame), never during one.
+  Component* const* it = live.data();
+  Component* const* const end = it + live.size();
+  // The handler sits around the walk, not each call, so the loop itself is as tight as
+  // one without it; after a throw the walk resumes with the next component.
+  while (it != end) {
+    try {
+      for (; it != end; ++it) {
+        // The components are scattered on the heap; ask for one a few places ahead so its
+        // memory is on its way while this one runs.
+        constexpr std::ptrdiff_t kAhead = 8;
+        if (end - it > kAhead) {
+          const char* ahead = reinterpret_cast<const char*>(it[kAhead]);
+          __builtin_prefetch(ahead);
+          __builtin_prefetch(ahead + sizeof(Component) - 1);
+        }
+        Component* c = *it;
+        if (Runs(*c)) hook(*c);
+      }
+    } catch (...) {
+      _Report(**it, hookName);
+      ++it;
+    }
+  }
+}
 
 template <class BeforeStart>
 void Lifecycle::TryStart(Component& c, BeforeStart&& beforeStart) {

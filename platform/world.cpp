@@ -389,25 +389,6 @@ void World::_RunPendingStarts() {
   }
 }
 
-template <class Hook>
-void World::_ForEachLive(const std::vector<Component*>& live, Hook hook) {
-  // The lists change only between these walks (Starts, end of frame), never during one.
-  Component* const* it = live.data();
-  Component* const* const end = it + live.size();
-  for (; it != end; ++it) {
-    // The components are scattered on the heap; ask for one a few places ahead so its
-    // memory is on its way while this one runs.
-    constexpr std::ptrdiff_t kAhead = 8;
-    if (end - it > kAhead) {
-      const char* ahead = reinterpret_cast<const char*>(it[kAhead]);
-      __builtin_prefetch(ahead);
-      __builtin_prefetch(ahead + sizeof(Component) - 1);
-    }
-    Component* c = *it;
-    if (Lifecycle::Runs(*c)) hook(*c);
-  }
-}
-
 void World::Step(float unscaledDeltaTime) {
   if (_shutDown) return;
   if (_inFrame) {
@@ -443,17 +424,17 @@ void World::Step(float unscaledDeltaTime) {
     _time.deltaTime = _time.fixedDeltaTime;
     while (_fixedAccumulator >= _time.fixedDeltaTime) {
       _fixedAccumulator -= _time.fixedDeltaTime;
-      _ForEachLive(_fixedUpdateLive, [this](Component& c) { _lifecycle.FixedUpdate(c); });
+      _lifecycle.FixedUpdate(_fixedUpdateLive);
       _RunStage(FrameStage::FixedStep);
     }
     _time.deltaTime = frameDelta;
   }
   _RunPendingStarts();
-  _ForEachLive(_updateLive, [this](Component& c) { _lifecycle.Update(c); });
+  _lifecycle.Update(_updateLive);
   _routines.Tick(_time, [this](const Component& c) { _lifecycle._Report(c, "a routine"); });
   _tweens->Update(_time.deltaTime, _time.unscaledDeltaTime);
   _RunPendingStarts();
-  _ForEachLive(_lateUpdateLive, [this](Component& c) { _lifecycle.LateUpdate(c); });
+  _lifecycle.LateUpdate(_lateUpdateLive);
   _RunStage(FrameStage::AfterLateUpdate);
   _EndFrame();
 }

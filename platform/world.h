@@ -3,8 +3,10 @@
 // its components (time, randomness, input, console, stored settings, resources, tweens).
 //
 // One frame (`Step`): latch input, advance time, run pending Starts, fixed steps on a 0.02 s
-// accumulator, Update, routines, tweens, LateUpdate, then the end of frame: deferred
-// destruction, a requested scene load, and the hand-over of changed settings to the writer.
+// accumulator (each FixedUpdate, then the FixedStep stage), Update, routines, tweens,
+// LateUpdate, the AfterLateUpdate stage, then the end of frame: deferred destruction, the
+// Present stage, a requested scene load, and the hand-over of changed settings to the writer.
+// Which hook runs when, and the component flags, belong to the Lifecycle (lifecycle.h).
 
 #include <cstdint>
 #include <filesystem>
@@ -173,8 +175,6 @@ class World {
   void _Call(Body&& body);
   template <class Body>
   void _Build(Body&& body);
-  template <class Hook>
-  static void _ForEachLive(const std::vector<Component*>& live, Hook hook);
   void _AwakeBuilt();
   void _Settle();
   void _RunPendingStarts();

@@ -147,6 +147,13 @@ POOL = [("MineEarnMoneyText", "prefabs/pool/money_text.json", 8),
 UI_REFERENCE = (1080, 1920)  # the HUD's layout size; the canvas scales it to the screen
 JOYSTICK_SIZE = 320      # reference pixels across the stick's base
 JOYSTICK_BOTTOM = 260    # reference pixels from the bottom edge to its centre
+# The upgrade panel sits above the stick, and its close button above the row of upgrades, so
+# no press meant for a button lands on the stick or a neighbour.
+UPGRADE_PANEL_HEIGHT = 420
+UPGRADE_PANEL_BOTTOM = JOYSTICK_BOTTOM + JOYSTICK_SIZE // 2 + 20
+UPGRADE_ROW_Y = -40      # the upgrades' centres below the panel's
+MENU_BUTTON_Y = -30     # play, continue and retry: from the centre, just above the open panel
+UNLOCK_BOTTOM = 995     # above the menu buttons' row
 RING_RADIUS = 1.6        # the combo ring's set points, in the stick's handle units
 MATERIALS = {
     "turret_body": "#3a3f4b", "turret_accent": UPGRADE_COLORS[0], "turret_barrel": "#c9ced6",
@@ -298,7 +305,7 @@ def virtual_camera(i):
 
 def upgrade_button(kind, index):
     name = f"btn_Upgrade_{kind}"
-    return button(name, pos=(-440 + 220 * index, 0), size=(200, 240), sprite="upgrade_enough",
+    return button(name, pos=(-440 + 220 * index, UPGRADE_ROW_Y), size=(200, 240), sprite="upgrade_enough",
                   extra=[{"type": "UpgradeMenuActor", "fields": {
                       "upgradeType": kind, "img_menu": name, "enoughMoneySprite": "upgrade_enough",
                       "notEnoughMoneySprite": "upgrade_not_enough", "txt_price": f"{name}/txt_Price",
@@ -330,12 +337,12 @@ def hud():
                     label("txt_money", "<sprite=2> 0", size=(360, 90), font=52)]),
                 ui("menu_Home", **full, children=[
                     label("txt_Title", "QUARRYBEAM", pos=(0, 150)),
-                    button("btn_Play", pos=(0, -250))]),
+                    button("btn_Play", pos=(0, MENU_BUTTON_Y))]),
                 ui("menu_InGame", **full),
                 ui("menu_Success", **full, children=[
-                    label("txt_Success", "LEVEL COMPLETED", pos=(0, 150)), button("btn_Continue", pos=(0, -250))]),
+                    label("txt_Success", "LEVEL COMPLETED", pos=(0, 150)), button("btn_Continue", pos=(0, MENU_BUTTON_Y))]),
                 ui("menu_Fail", **full, children=[
-                    label("txt_Fail", "LEVEL FAILED", pos=(0, 150)), button("btn_Retry", pos=(0, -250))]),
+                    label("txt_Fail", "LEVEL FAILED", pos=(0, 150)), button("btn_Retry", pos=(0, MENU_BUTTON_Y))]),
                 label("txt_Info", "", pos=(0, 300), size=(700, 90), font=44),
                 ui("pnl_Combo", pos=(0, 420), size=(400, 100),
                    components=[{"type": "ComboUiActor", "fields": {"holder": "pnl_Combo",
@@ -350,12 +357,13 @@ def hud():
                                         components=[{"type": "Image", "fields": {"sprite": "marker",
                                                                                   "raycastTarget": False}}])]),
                     # Open at load so its buttons wake with the scene; starting play closes it.
-                    ui("pnl_UpgradeHolder", (0, 0), (1, 0), (0, 420), (0, 210),
+                    ui("pnl_UpgradeHolder", (0, 0), (1, 0), (0, UPGRADE_PANEL_HEIGHT),
+                       (0, UPGRADE_PANEL_BOTTOM + UPGRADE_PANEL_HEIGHT // 2),
                        components=[{"type": "Image", "fields": {"sprite": "upgrade_panel"}}],
                        children=[*(upgrade_button(k, n) for n, k in enumerate(kinds)),
                                  button("btn_UpgradeClose", anchor=(1, 1), pos=(-60, -60), size=(90, 90),
                                         sprite="close")])]),
-                ui("pnl_Unlock", (0.5, 0), None, (360, 130), (0, 560),
+                ui("pnl_Unlock", (0.5, 0), None, (360, 130), (0, UNLOCK_BOTTOM + 65),
                    components=[{"type": "UnlockMenuActor", "fields": {
                        "costText": "txt_UnlockCost", "image": "btn_Unlock", "enoughMoneySprite": "unlock_enough",
                        "notEnoughMoneySprite": "unlock_not_enough", "btn_Unlock": "btn_Unlock"}}],

@@ -25,6 +25,8 @@
 #include "platform/render/camera.h"
 #include "platform/render/virtual_camera.h"
 #include "platform/resources.h"
+#include "platform/ui/button.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/world.h"
 #include "shell/game_manager.h"
@@ -294,6 +296,40 @@ TEST_F(ScriptedRuns, AutoplayReplaysExactlyWithTheSameSeed) {
   EXPECT_THAT(last[0], HasSubstr("autoplay: btn_Play"));
   EXPECT_THAT(last[0], HasSubstr("autoplay: btn_Unlock"));
   EXPECT_THAT(last[0], HasSubstr("autoplay: swing the joystick"));
+}
+
+// Every button of the HUD takes a press on its centre while its panel is open: nothing
+// drawn over it, not the joystick nor a neighbour, catches the press instead.
+TEST_F(PlayedScene, EveryButtonTakesAPressOnItsCentreWhenItsPanelIsOpen) {
+  Frames(4);
+  Click("btn_Play");
+  Frames(10);
+  auto* events = world->FindObjectOfType<engine::EventSystem>();
+  ASSERT_NE(events, nullptr);
+  std::vector<engine::Button*> buttons = world->FindObjectsOfType<engine::Button>(true);
+  ASSERT_GE(buttons.size(), 9u);
+  for (engine::Button* button : buttons) {
+    engine::GameObject& object = button->gameObject();
+    // Open the button's panels for the check, and shut the ones that were shut after it.
+    std::vector<engine::GameObject*> opened;
+    for (engine::GameObject* o = &object; o;
+         o = o->transform().Parent() ? &o->transform().Parent()->gameObject() : nullptr) {
+      if (!o->ActiveSelf()) {
+        o->SetActive(true);
+        opened.push_back(o);
+      }
+    }
+    const glm::vec2 centre = object.GetComponent<engine::RectTransform>()->ScreenRect().Center();
+    std::vector<engine::RaycastResult> hits = events->RaycastAll(centre);
+    ASSERT_FALSE(hits.empty()) << object.Name();
+    bool reached = false;
+    for (const engine::GameObject* o = hits.front().gameObject; o && !reached;
+         o = o->transform().Parent() ? &o->transform().Parent()->gameObject() : nullptr) {
+      reached = o == &object;
+    }
+    EXPECT_TRUE(reached) << object.Name() << " lies under " << hits.front().gameObject->Name();
+    for (engine::GameObject* o : opened) o->SetActive(false);
+  }
 }
 
 }  // namespace

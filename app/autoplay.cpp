@@ -89,13 +89,13 @@ Offer OfferOf(const DataManager& d, UpgradeTypes type, int c) {
 // The cheapest upgrade of the current turret the money pays for, as its button's name.
 // Buttons found under another widget are remembered in `hidden`, so the panel is not
 // opened again only for them.
-const char* CheapestAffordable(engine::World& world, const DataManager& data, int current,
+const char* CheapestAffordable(engine::World& world, const DataManager& data, int current, float reserve,
                                std::vector<std::string>& hidden) {
   const char* best = nullptr;
   int bestPrice = std::numeric_limits<int>::max();
   for (Game::UpgradeMenuActor* button : world.FindObjectsOfType<Game::UpgradeMenuActor>(true)) {
     Offer offer = OfferOf(data, button->upgradeType, current);
-    if (offer.max || static_cast<float>(offer.price) > data.Money() || offer.price >= bestPrice) continue;
+    if (offer.max || static_cast<float>(offer.price) > data.Money() - reserve || offer.price >= bestPrice) continue;
     // A button hidden under another widget cannot be pressed; a person would pass it by.
     const std::string& name = button->gameObject().Name();
     if (std::find(hidden.begin(), hidden.end(), name) != hidden.end()) continue;
@@ -218,9 +218,18 @@ void AutoPlayer::Decide(engine::World& world, double time, double frameSeconds) 
       }
     }
   }
+  // Upgrades are paid only from money beyond the next locked turret's price, so spending never
+  // leaves the player short of the unlock once the blocks in reach run out.
+  float reserve = 0.0f;
+  for (const engine::Ref<Game::LaserComponentsHelper>& other : lasers->lasers) {
+    if (other && !other->IsUnlocked()) {
+      reserve = static_cast<float>(UnlockCost(*other));
+      break;
+    }
+  }
   // The turrets hold fire while the panel is open, so it opens only to buy and closes after.
   const bool panelOpen = world.Find("btn_UpgradeClose") != nullptr;
-  if (const char* button = CheapestAffordable(world, *data, current, _hidden)) {
+  if (const char* button = CheapestAffordable(world, *data, current, reserve, _hidden)) {
     if (panelOpen ? Click(world, button) : Click(world, "btn_UpgradeMenu")) return;
   } else if (panelOpen && Click(world, "btn_UpgradeClose")) {
     return;

@@ -13,13 +13,16 @@ TURRET_SPACING = 14.0   # metres between neighbouring turrets along x; a shot's 
 TURRETS = 5
 
 # kind: (health, earn for the whole health, ideal damage per hit, colour)
+# A block pays for the hits that leave it standing, not the one that breaks it, so its health
+# stays several times the hits of the turrets that mine it.
 MINE_KINDS = {
-    "Gold":     (100.0,    20.0,  10.0, "#e8c547"),
-    "Emerald":  (400.0,    90.0,  25.0, "#2fbf71"),
-    "Ruby":     (1500.0,  380.0,  60.0, "#d7263d"),
-    "Amethyst": (6000.0, 1700.0, 150.0, "#9b5de5"),
-    "Sapphire": (24000.0, 7500.0, 400.0, "#1b6ae0"),
+    "Gold":     (1500.0,     30.0,   60.0, "#e8c547"),
+    "Emerald":  (5000.0,    120.0,  150.0, "#2fbf71"),
+    "Ruby":     (15000.0,   800.0,  300.0, "#d7263d"),
+    "Amethyst": (50000.0,  5000.0,  600.0, "#9b5de5"),
+    "Sapphire": (150000.0, 30000.0, 1000.0, "#1b6ae0"),
 }
+KIND_ORDER = list(MINE_KINDS)
 
 # Turret tuning: (attack power, seconds per shot, turn speed); later turrets hit harder.
 LASERS = [(100, 0.30, 10.0), (180, 0.28, 11.0), (320, 0.26, 12.0), (560, 0.24, 13.0), (1000, 0.22, 14.0)]
@@ -97,7 +100,9 @@ def level(key, name, sky, fog_start, fog_end, layers):
     groups = []
     for g in range(TURRETS):
         layer_objects = []
-        for k, kind in enumerate(layers):
+        # Each further turret mines richer kinds, so its field pays for the next unlock.
+        kinds = [KIND_ORDER[min(KIND_ORDER.index(kind) + g, len(KIND_ORDER) - 1)] for kind in layers]
+        for k, kind in enumerate(kinds):
             radius = RING_FIRST_RADIUS + RING_STEP * k
             count = max(6, round(2 * math.pi * radius / RING_STEP))
             mines = []
@@ -113,8 +118,11 @@ def level(key, name, sky, fog_start, fog_end, layers):
             layer_objects.append({"name": f"Layer_{k}", "children": mines})
         groups.append({"name": f"MineGroup_{g}", "transform": {"position": [turret_x(g), 0, 0]},
                        "components": [{"type": "MineController", "fields": {
-                           "mineMaterials": [f"materials/mine_{kind.lower()}.json" for kind in layers]}}],
+                           "mineMaterials": [f"materials/mine_{kind.lower()}.json" for kind in kinds]}}],
                        "children": layer_objects})
+    outer = RING_FIRST_RADIUS + RING_STEP * (len(layers) - 1) + 0.45 * math.sqrt(2)
+    assert outer + BALL_RADIUS < SHOT_SPEED * BALL_FLIGHT_SECONDS, f"{key}: the outer layer lies beyond a shot's reach"
+    assert outer < TURRET_SPACING / 2, f"{key}: a group reaches into its neighbour's"
     write(f"prefabs/levels/{key}.json", {"prefab": name, "root": {
         "components": [{"type": "GameLevelActor"}],
         "children": [{"name": "Mines", "components": [{"type": "GlobalMineController",
@@ -132,6 +140,7 @@ def level(key, name, sky, fog_start, fog_end, layers):
 TAP_LAYER = 8           # turrets' tap targets, the layer the unlock canvas ray cast looks at
 MUZZLE_HEIGHT = 0.0     # shots fly level through the middle of the blocks, inner layer first
 BALL_RADIUS = 0.15
+SHOT_SPEED = 11.25       # metres a second, the turrets' own
 BALL_FLIGHT_SECONDS = 0.6  # at the shot's 11.25 m/s: 6.75 m, past the outer layer, short of the next group
 UPGRADE_COLORS = ["#4cc9f0", "#80ed99", "#ffd166", "#ef476f", "#b388ff"]  # body accent per upgrade stage
 NORMAL_LASER_COLORS = ["#a0e9ff", "#c7f9cc", "#ffe8a3", "#ffb3c6", "#dcc6ff"]  # beam per upgrade stage

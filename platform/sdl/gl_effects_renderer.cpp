@@ -64,20 +64,7 @@ bool GlEffectsRenderer::Init(std::string& error) {
   _program = gl::BuildProgram("effects", kVertex, kFragment, error);
   if (!_program) return false;
   _matrixLocation = glGetUniformLocation(_program.get(), "uViewProjection");
-  _vao = gl::MakeVertexArray();
-  _vertexBuffer = gl::MakeBuffer();
-  _indexBuffer = gl::MakeBuffer();
-  glBindVertexArray(_vao.get());
-  glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer.get());
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer.get());
-  const auto stride = static_cast<GLsizei>(sizeof(Vertex));
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, shape)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
-  glBindVertexArray(0);
+  _quads.Init(sizeof(Vertex), {{3, offsetof(Vertex, position)}, {3, offsetof(Vertex, shape)}, {4, offsetof(Vertex, color)}});
   _vertices.reserve(4096);
   return true;
 }
@@ -129,27 +116,8 @@ void GlEffectsRenderer::Draw(World& world, const Camera& camera, const glm::mat4
   }
   if (_vertices.empty()) return;
 
-  const std::size_t quads = _vertices.size() / 4;
-  glBindVertexArray(_vao.get());
-  if (quads > _indexCapacityQuads) {
-    std::size_t capacity = std::max<std::size_t>(_indexCapacityQuads * 2, 1024);
-    while (capacity < quads) capacity *= 2;
-    std::vector<GLuint> indices(capacity * 6);
-    for (std::size_t q = 0; q < capacity; ++q) {
-      const auto base = static_cast<GLuint>(q * 4);
-      const GLuint quad[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
-      std::copy(quad, quad + 6, indices.begin() + static_cast<std::ptrdiff_t>(q * 6));
-    }
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)), indices.data(), GL_STATIC_DRAW);
-    _indexCapacityQuads = capacity;
-  }
-  const std::size_t bytes = _vertices.size() * sizeof(Vertex);
-  glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer.get());
-  if (bytes > _vertexCapacityBytes) {
-    _vertexCapacityBytes = std::max(bytes, _vertexCapacityBytes * 2);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vertexCapacityBytes), nullptr, GL_DYNAMIC_DRAW);
-  }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), _vertices.data());
+  _quads.Bind();
+  _quads.Upload(_vertices.data(), _vertices.size());
 
   glUseProgram(_program.get());
   glUniformMatrix4fv(_matrixLocation, 1, GL_FALSE, glm::value_ptr(viewProjection));
@@ -158,7 +126,7 @@ void GlEffectsRenderer::Draw(World& world, const Camera& camera, const glm::mat4
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+  _quads.Draw();
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);
 }

@@ -10,6 +10,7 @@
 #include <glm/vec4.hpp>
 
 #include "platform/sdl/gl_handles.h"
+#include "platform/sdl/gl_quad_batch.h"
 
 namespace engine {
 
@@ -33,12 +34,8 @@ class GlEffectsRenderer {
   void Quad(glm::vec3 centre, glm::vec3 halfU, glm::vec3 halfV, glm::vec4 color, float ribbon);
 
   gl::Program _program;
-  gl::VertexArray _vao;
-  gl::Buffer _vertexBuffer;
-  gl::Buffer _indexBuffer;
+  gl::QuadBatch _quads;
   GLint _matrixLocation = -1;
-  std::size_t _indexCapacityQuads = 0;
-  std::size_t _vertexCapacityBytes = 0;
   std::vector<Vertex> _vertices;
 };
 

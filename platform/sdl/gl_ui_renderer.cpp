@@ -102,22 +102,10 @@ bool GlUiRenderer::Init(std::string& error) {
   _spriteTexture = gl::MakeTexture();
   UploadTexture(_spriteTexture.get(), GL_RGBA8, GL_RGBA, _sprites.Width(), _sprites.Height(), _sprites.Pixels().data());
 
-  _vao = gl::MakeVertexArray();
-  _vertexBuffer = gl::MakeBuffer();
-  _indexBuffer = gl::MakeBuffer();
-  glBindVertexArray(_vao.get());
-  glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer.get());
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer.get());
-  const auto stride = static_cast<GLsizei>(sizeof(Vertex));
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
-  glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, mode)));
-  glBindVertexArray(0);
+  _quads.Init(sizeof(Vertex), {{3, offsetof(Vertex, position)},
+                               {2, offsetof(Vertex, uv)},
+                               {4, offsetof(Vertex, color)},
+                               {1, offsetof(Vertex, mode)}});
   _vertices.reserve(4096);
   _lineWidths.reserve(16);
   return _font != nullptr;
@@ -137,7 +125,7 @@ void GlUiRenderer::Draw(World& world, const Camera* camera, const glm::mat4& vie
   glBindTexture(GL_TEXTURE_2D, _fontTexture.get());
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, _spriteTexture.get());
-  glBindVertexArray(_vao.get());
+  _quads.Bind();
 
   if (camera) {
     // Farthest first, so nearer labels blend over farther ones.
@@ -307,28 +295,9 @@ void GlUiRenderer::EmitSliced(const glm::mat4& toOutput, glm::vec2 min, glm::vec
 
 void GlUiRenderer::Flush(const glm::mat4& matrix) {
   if (_vertices.empty()) return;
-  const std::size_t quads = _vertices.size() / 4;
-  if (quads > _indexCapacityQuads) {
-    std::size_t capacity = std::max<std::size_t>(_indexCapacityQuads * 2, 1024);
-    while (capacity < quads) capacity *= 2;
-    std::vector<GLuint> indices(capacity * 6);
-    for (std::size_t q = 0; q < capacity; ++q) {
-      const auto base = static_cast<GLuint>(q * 4);
-      const GLuint quad[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
-      std::copy(quad, quad + 6, indices.begin() + static_cast<std::ptrdiff_t>(q * 6));
-    }
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)), indices.data(), GL_STATIC_DRAW);
-    _indexCapacityQuads = capacity;
-  }
-  const std::size_t bytes = _vertices.size() * sizeof(Vertex);
-  glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer.get());
-  if (bytes > _vertexCapacityBytes) {
-    _vertexCapacityBytes = std::max(bytes, _vertexCapacityBytes * 2);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vertexCapacityBytes), nullptr, GL_DYNAMIC_DRAW);
-  }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), _vertices.data());
+  _quads.Upload(_vertices.data(), _vertices.size());
   glUniformMatrix4fv(_matrixLocation, 1, GL_FALSE, glm::value_ptr(matrix));
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+  _quads.Draw();
 }
 
 }  // namespace engine

@@ -15,6 +15,7 @@
 #include "platform/screen_size.h"
 #include "platform/sdl/font_atlas.h"
 #include "platform/sdl/gl_handles.h"
+#include "platform/sdl/gl_quad_batch.h"
 #include "platform/sdl/sprite_sheet.h"
 
 namespace engine {
@@ -60,14 +61,10 @@ class GlUiRenderer {
   std::unique_ptr<FontTextMeasurer> _measurer;
   SpriteSheet _sprites;
   gl::Program _program;
-  gl::VertexArray _vao;
-  gl::Buffer _vertexBuffer;
-  gl::Buffer _indexBuffer;
+  gl::QuadBatch _quads;
   gl::Texture _fontTexture;
   gl::Texture _spriteTexture;
   GLint _matrixLocation = -1;
-  std::size_t _indexCapacityQuads = 0;
-  std::size_t _vertexCapacityBytes = 0;
 
   std::vector<Vertex> _vertices;
   std::vector<Canvas*> _order;

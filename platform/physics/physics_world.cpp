@@ -203,6 +203,19 @@ struct PhysicsWorld::Impl {
                                                  box.halfExtents);
   }
 
+  // Colliders changed since they were last read take their new shape and pose.
+  void ReadDirty() {
+    for (std::uint32_t index : dirty) {
+      auto& slot = slots[index];
+      if (!slot.collider || !slot.dirty) continue;
+      slot.dirty = false;
+      ReadShape(slot);
+      ReadPose(slot);
+      if (slot.active) Publish(slot, false);
+    }
+    dirty.clear();
+  }
+
   void RebuildMoving() {
     moving.clear();
     for (std::uint32_t i = 0; i < slots.size(); ++i) {
@@ -272,15 +285,7 @@ void PhysicsWorld::Simulate(float deltaTime) {
       ~Lock() { flag = false; }
     } lock(_locked);
 
-    for (std::uint32_t index : m.dirty) {
-      auto& slot = m.slots[index];
-      if (!slot.collider || !slot.dirty) continue;
-      slot.dirty = false;
-      m.ReadShape(slot);
-      m.ReadPose(slot);
-      if (slot.active) m.Publish(slot, false);
-    }
-    m.dirty.clear();
+    m.ReadDirty();
     if (m.movingStale) m.RebuildMoving();
 
     // Each moving collider's path starts where its object stands now, so a teleport between
@@ -413,17 +418,7 @@ void PhysicsWorld::Simulate(float deltaTime) {
 std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistance, LayerMask mask, bool hitTriggers) {
   Impl& m = *_impl;
   if (!(maxDistance > 0.0f) || !std::isfinite(ray.origin.x + ray.origin.y + ray.origin.z)) return std::nullopt;
-  if (!_locked) {
-    for (std::uint32_t index : m.dirty) {
-      auto& slot = m.slots[index];
-      if (!slot.collider || !slot.dirty) continue;
-      slot.dirty = false;
-      m.ReadShape(slot);
-      m.ReadPose(slot);
-      if (slot.active) m.Publish(slot, false);
-    }
-    m.dirty.clear();
-  }
+  if (!_locked) m.ReadDirty();
   // A far ray would lose precision in Bullet; beyond the far clip nothing is meant to be hit.
   const float reach = std::min(maxDistance, 1e6f);
   const glm::vec3 direction = glm::normalize(ray.direction);

@@ -279,6 +279,25 @@ void Encode(const T& value, nlohmann::ordered_json& out) {
   }
 }
 
+// A JSON array into a vector, each element by `decodeElement`; `out` is left as it was on a
+// fault, and the fault names the element's index.
+template <class Json, class Vector, class DecodeElement>
+bool DecodeArray(const Json& in, Vector& out, Failure& failure, DecodeElement&& decodeElement) {
+  if (!in.is_array()) return FailType(failure, "array", in);
+  Vector result;
+  result.reserve(in.size());
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    typename Vector::value_type element{};
+    if (!decodeElement(in[i], element, failure)) {
+      failure.PrependIndex(i);
+      return false;
+    }
+    result.push_back(std::move(element));
+  }
+  out = std::move(result);
+  return true;
+}
+
 template <class Json, class T>
 bool Decode(const Json& in, T& out, Failure& failure) {
   if constexpr (std::is_same_v<T, bool>) {
@@ -313,19 +332,8 @@ bool Decode(const Json& in, T& out, Failure& failure) {
     return DecodeComponent(in, "x", out.x, failure) && DecodeComponent(in, "y", out.y, failure) &&
            DecodeComponent(in, "z", out.z, failure) && DecodeComponent(in, "w", out.w, failure);
   } else if constexpr (IsVector<T>::value) {
-    if (!in.is_array()) return FailType(failure, "array", in);
-    T result;
-    result.reserve(in.size());
-    for (std::size_t i = 0; i < in.size(); ++i) {
-      typename T::value_type element{};
-      if (!Decode(in[i], element, failure)) {
-        failure.PrependIndex(i);
-        return false;
-      }
-      result.push_back(std::move(element));
-    }
-    out = std::move(result);
-    return true;
+    return DecodeArray(in, out, failure,
+                       [](const Json& item, typename T::value_type& element, Failure& f) { return Decode(item, element, f); });
   } else if constexpr (IsOptionalVector<T>::value) {
     if (in.is_null()) {
       out.reset();

@@ -314,19 +314,9 @@ class FieldReader {
         return true;
       }
     } else if constexpr (json_detail::IsVector<T>::value) {
-      if (!in.is_array()) return FailType(failure, "array", in);
-      T result;
-      result.reserve(in.size());
-      for (std::size_t i = 0; i < in.size(); ++i) {
-        typename T::value_type element{};
-        if (!Decode(in[i], element, failure)) {
-          failure.PrependIndex(i);
-          return false;
-        }
-        result.push_back(std::move(element));
-      }
-      out = std::move(result);
-      return true;
+      return json_detail::DecodeArray(in, out, failure,
+                                      [this](const nlohmann::json& item, typename T::value_type& element,
+                                             json_detail::Failure& f) { return Decode(item, element, f); });
     } else if constexpr (EditorRecord<T>) {
       if (!in.is_object()) return FailType(failure, "object", in);
       FieldReader nested(in, _context, "");

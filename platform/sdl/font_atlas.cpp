@@ -130,29 +130,11 @@ char32_t NextCodePoint(std::string_view text, std::size_t& at) {
 
 glm::vec2 FontTextMeasurer::Measure(std::string_view richText, float fontSize) const {
   const float scale = fontSize / _atlas.PixelSize();
-  float widest = 0.0f;
-  float line = 0.0f;
-  int lines = 0;
-  RichTextReader reader(richText);
-  for (RichTextRun run; reader.Next(run);) {
-    lines = std::max(lines, 1);
-    if (run.kind == RichTextRun::Kind::Sprite) {
-      line += fontSize;
-      continue;
-    }
-    for (std::size_t at = 0; at < run.text.size();) {
-      const char32_t cp = NextCodePoint(run.text, at);
-      if (cp == '\n') {
-        widest = std::max(widest, line);
-        line = 0.0f;
-        ++lines;
-      } else if (const Glyph* g = _atlas.Find(cp)) {
-        line += g->advance * scale;
-      }
-    }
-  }
-  widest = std::max(widest, line);
-  return {widest, static_cast<float>(lines) * _atlas.LineHeight() * scale};
+  const RichTextExtent extent = MeasureRichText(richText, fontSize, [this, scale](std::string_view text, std::size_t& at) {
+    const Glyph* g = _atlas.Find(NextCodePoint(text, at));
+    return g ? g->advance * scale : 0.0f;
+  });
+  return {extent.width, static_cast<float>(extent.lines) * _atlas.LineHeight() * scale};
 }
 
 }  // namespace engine

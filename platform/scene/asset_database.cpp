@@ -310,6 +310,18 @@ struct AssetDatabase::State {
     return true;
   }
 
+  /// ReadJson for a file that has been entered: false when no file is there, with the path
+  /// left again and `error` naming why; a file that is there but broken is recorded and
+  /// leaves `json` empty.
+  bool ReadEntered(const std::string& path, std::optional<nlohmann::json>& json, std::string& error) {
+    std::string missing;
+    json = ReadJson(path, missing);
+    if (json || missing.empty()) return true;
+    loading.erase(path);
+    error = std::move(missing);
+    return false;
+  }
+
   std::shared_ptr<void> LoadAsset(const std::string& path, std::type_index type, std::string& error);
   std::shared_ptr<const Document> LoadDocument(const std::string& path, std::string_view kind, std::string& error);
   const Prefab* LoadPrefab(const std::string& path, std::string& error);
@@ -659,13 +671,8 @@ std::shared_ptr<void> AssetDatabase::State::LoadAsset(const std::string& path, s
     if (!Enter(path, error)) return nullptr;
     AssetEntry entry;
     const std::size_t errorsBefore = errors.size();
-    std::string missing;
-    auto json = ReadJson(path, missing);
-    if (!json && !missing.empty()) {
-      loading.erase(path);
-      error = std::move(missing);
-      return nullptr;
-    }
+    std::optional<nlohmann::json> json;
+    if (!ReadEntered(path, json, error)) return nullptr;
     if (json) {
       auto kind = json->find("asset");
       if (!json->is_object() || kind == json->end() || !kind->is_string()) {
@@ -731,13 +738,8 @@ std::shared_ptr<const Document> AssetDatabase::State::LoadDocument(const std::st
   TreeParser parser(registry, fail, [this](const std::string& p, std::string& e) {
     return LoadDocument(p, "prefab", e);
   });
-  std::string missing;
-  auto json = ReadJson(path, missing);
-  if (!json && !missing.empty()) {
-    loading.erase(path);
-    error = std::move(missing);
-    return nullptr;
-  }
+  std::optional<nlohmann::json> json;
+  if (!ReadEntered(path, json, error)) return nullptr;
   if (json) {
     doc->json = std::move(*json);
     const nlohmann::json& j = doc->json;

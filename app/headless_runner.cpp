@@ -1,8 +1,6 @@
 #include "app/headless_runner.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -20,14 +18,6 @@
 namespace app {
 
 namespace {
-
-std::optional<std::string> ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 const char* StatusName(const Vellmark::Managers::GameManager* game) {
   if (!game || !game->IsGameStarted()) return "Ready";
@@ -99,7 +89,7 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream&
       err << "error: input script " << name << " is a directory\n";
       return 2;
     }
-    std::optional<std::string> text = ReadFile(*options.inputScript);
+    std::optional<std::string> text = ReadScriptFile(*options.inputScript);
     if (!text) {
       err << "error: cannot read input script " << name << '\n';
       return 2;

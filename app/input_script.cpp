@@ -1,6 +1,8 @@
 #include "app/input_script.h"
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 
 #include <fmt/format.h>
 #include <glm/gtc/constants.hpp>
@@ -97,6 +99,14 @@ std::string ParseStep(const nlohmann::json& json, InputStep& step) {
 }
 
 }  // namespace
+
+std::optional<std::string> ReadScriptFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 std::string ShortName(const std::string& name, std::size_t limit) {
   if (name.size() <= limit) return name;

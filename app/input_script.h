@@ -9,6 +9,7 @@
 // kMaxPixels of the screen's origin, circle turns up to kMaxTurns.
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <variant>
@@ -54,6 +55,9 @@ struct ParsedScript {
 };
 
 ParsedScript ParseInputScript(const std::string& text, const std::string& fileName);
+
+/// The whole of a script file as text; nothing when it cannot be opened.
+std::optional<std::string> ReadScriptFile(const std::filesystem::path& path);
 
 /// Turns steps into per-frame input. A gesture that starts while another is still held
 /// waits for it to finish. A gesture's points are made frame by frame as it plays.

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
-#include <sstream>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -36,14 +35,6 @@ double MillisecondsSince(std::chrono::steady_clock::time_point from) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
 }
 
-std::optional<std::string> ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 double Percentile(std::vector<double>& sorted, double fraction) {
   if (sorted.empty()) return 0.0;
   const auto index = static_cast<std::size_t>(std::ceil(fraction * static_cast<double>(sorted.size())) - 1.0);
@@ -63,7 +54,7 @@ double Rounded(double value) { return std::round(value * 100.0) / 100.0; }
 int RunWindow(const WindowRunOptions& options, std::ostream& out, std::ostream& err) {
   std::vector<InputStep> steps;
   if (options.inputScript) {
-    std::optional<std::string> text = ReadFile(*options.inputScript);
+    std::optional<std::string> text = ReadScriptFile(*options.inputScript);
     if (!text) {
       err << "error: cannot read input script " << options.inputScript->string() << '\n';
       return kExitBadInput;

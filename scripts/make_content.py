@@ -7,7 +7,8 @@ import json
 import math
 import os
 
-ASSETS = os.path.join(os.path.dirname(__file__), "..", "assets")
+# QB_ASSETS writes a trial copy elsewhere, to try numbers without touching the shipped ones.
+ASSETS = os.environ.get("QB_ASSETS") or os.path.join(os.path.dirname(__file__), "..", "assets")
 MINE_LAYER = 6          # object layer of mine colliders, the one turrets detect
 TURRET_SPACING = 14.0   # metres between neighbouring turrets along x; a shot's reach stays inside its own group
 TURRETS = 5
@@ -16,22 +17,23 @@ TURRETS = 5
 # A block pays for the hits that leave it standing, not the one that breaks it, so its health
 # stays several times the hits of the turrets that mine it.
 MINE_KINDS = {
-    "Gold":     (1500.0,     30.0,   60.0, "#e8c547"),
-    "Emerald":  (5000.0,    120.0,  150.0, "#2fbf71"),
-    "Ruby":     (15000.0,   800.0,  300.0, "#d7263d"),
-    "Amethyst": (50000.0,  5000.0,  600.0, "#9b5de5"),
-    "Sapphire": (150000.0, 30000.0, 1000.0, "#1b6ae0"),
+    "Gold":     (4500.0,      30.0,   60.0, "#e8c547"),
+    "Emerald":  (30000.0,     84.0,  150.0, "#2fbf71"),
+    "Ruby":     (180000.0,   400.0,  300.0, "#d7263d"),
+    "Amethyst": (1250000.0, 1500.0,  600.0, "#9b5de5"),
+    "Sapphire": (7500000.0, 4500.0, 1000.0, "#1b6ae0"),
 }
 KIND_ORDER = list(MINE_KINDS)
 
 # Turret tuning: (attack power, seconds per shot, turn speed); later turrets hit harder.
 LASERS = [(100, 0.30, 10.0), (180, 0.28, 11.0), (320, 0.26, 12.0), (560, 0.24, 13.0), (1000, 0.22, 14.0)]
 # Money to unlock each turret; the first is free, and each costs far more than the last.
-UNLOCK_COSTS = [0, 500, 5000, 40000, 300000]
+UNLOCK_COSTS = [0, 500, 6000, 80000, 1500000]
 
 # Levels: (file key, name, sky/fog colour, fog start, fog end, kinds by layer from the centre out)
 LEVELS = {
-    "tutorial": [("tutorial", "Tutorial", [0.55, 0.75, 0.95, 1], 40, 90, ["Gold", "Gold", "Emerald"])],
+    "tutorial": [("tutorial", "Tutorial", [0.55, 0.75, 0.95, 1], 40, 90,
+                  ["Gold", "Gold", "Emerald", "Emerald", "Ruby"])],
     "ordered": [
         ("quarry_a", "Quarry A", [0.60, 0.70, 0.85, 1], 45, 95, ["Emerald", "Gold", "Gold", "Emerald"]),
         ("quarry_b", "Quarry B", [0.70, 0.65, 0.80, 1], 50, 100, ["Ruby", "Emerald", "Gold", "Emerald"]),
@@ -44,6 +46,7 @@ LEVELS = {
         ("slate", "Slate", [0.45, 0.50, 0.55, 1], 30, 80, ["Ruby", "Amethyst", "Sapphire", "Amethyst", "Ruby"]),
     ],
 }
+MINE_LABEL_COLOR = "#ffffff"
 RING_FIRST_RADIUS = 1.4  # metres from the turret's axis to the innermost layer
 RING_STEP = 1.1          # metres between layers, and about the spacing of mines along a layer
 
@@ -77,21 +80,25 @@ def lasers():
 
 
 def mine_template():
+    # The label lives under the model: breaking hides the model, and the label with it.
     write("prefabs/mine.json", {"prefab": "Mine", "root": {
         "id": "mine",
         "components": [{"type": "MineActor", "fields": {
             "model": "mine/Model", "modelCollider": "mine/Collider", "meshRenderer": "mine/Model",
-            "countText": "mine/Count", "mineDataSO": "data/mines/gold.json"}}],
+            "countText": "mine/Model/Count", "mineDataSO": "data/mines/gold.json"}}],
         "children": [
             {"name": "Model", "transform": {"scale": [0.9, 0.9, 0.9]},
-             "components": [{"type": "MeshFilter", "fields": {"mesh": "Cube"}}, {"type": "Renderer"}]},
+             "components": [{"type": "MeshFilter", "fields": {"mesh": "Cube"}},
+                            {"type": "Renderer", "fields": {"materials": ["materials/mine_gold.json"]}}],
+             "children": [
+                 {"name": "Count", "transform": {"position": [0, 0.9, 0]},
+                  "components": [{"type": "Canvas", "fields": {"renderMode": "WorldSpace"}},
+                                 {"type": "RectTransform", "fields": {"sizeDelta": [2.0, 0.7]}},
+                                 {"type": "Label", "fields": {"fontSize": 0.5, "color": MINE_LABEL_COLOR,
+                                                              "raycastTarget": False}}]}]},
             {"name": "Collider", "layer": MINE_LAYER,
              "components": [{"type": "BoxCollider", "fields": {"isTrigger": True, "size": [0.9, 0.9, 0.9]}},
                             {"type": "MineActorFinder", "fields": {"mineActor": "mine"}}]},
-            {"name": "Count", "transform": {"position": [0, 0.8, 0]},
-             "components": [{"type": "Canvas", "fields": {"renderMode": "WorldSpace"}},
-                            {"type": "RectTransform", "fields": {"sizeDelta": [1.5, 0.5]}},
-                            {"type": "Label", "fields": {"fontSize": 0.3, "raycastTarget": False}}]},
         ]}})
 
 
@@ -114,7 +121,9 @@ def level(key, name, sky, fog_start, fog_end, layers):
                               "transform": {"position": [round(radius * math.cos(angle), 3), 0,
                                                          round(radius * math.sin(angle), 3)]},
                               "overrides": [{"type": "MineActor", "fields": {
-                                  "mineDataSO": f"data/mines/{kind.lower()}.json", "parentIndex": k}}]})
+                                  "mineDataSO": f"data/mines/{kind.lower()}.json", "parentIndex": k}},
+                                  {"object": "Model", "type": "Renderer", "fields": {
+                                      "materials": [f"materials/mine_{kind.lower()}.json"]}}]})
             layer_objects.append({"name": f"Layer_{k}", "children": mines})
         groups.append({"name": f"MineGroup_{g}", "transform": {"position": [turret_x(g), 0, 0]},
                        "components": [{"type": "MineController", "fields": {
@@ -145,8 +154,9 @@ BALL_FLIGHT_SECONDS = 0.6  # at the shot's 11.25 m/s: 6.75 m, past the outer lay
 UPGRADE_COLORS = ["#4cc9f0", "#80ed99", "#ffd166", "#ef476f", "#b388ff"]  # body accent per upgrade stage
 NORMAL_LASER_COLORS = ["#a0e9ff", "#c7f9cc", "#ffe8a3", "#ffb3c6", "#dcc6ff"]  # beam per upgrade stage
 # Camera views per zoom step: the first layers close up, the whole group once the outer one is reached.
-MIN_ZOOM = {"offset": [0, 7.5, -6.5], "rotation": [48, 0, 0], "fov": 50, "damping": [1, 1, 1]}
-MAX_ZOOM = {"offset": [0, 13, -10.5], "rotation": [52, 0, 0], "fov": 60, "damping": [1, 1, 1]}
+# Looking down a little steeper than the line to the turret keeps the field above the stick.
+MIN_ZOOM = {"offset": [0, 16.5, -11.5], "rotation": [57, 0, 0], "fov": 60, "damping": [1, 1, 1]}
+MAX_ZOOM = {"offset": [0, 19.5, -12.5], "rotation": [59, 0, 0], "fov": 64, "damping": [1, 1, 1]}
 # Pool: (kind, template, start-up count); money text first, projectiles last.
 POOL = [("MineEarnMoneyText", "prefabs/pool/money_text.json", 8),
         ("MineHitParticle", "prefabs/pool/hit_particle.json", 12),
@@ -162,7 +172,12 @@ UPGRADE_PANEL_HEIGHT = 420
 UPGRADE_PANEL_BOTTOM = JOYSTICK_BOTTOM + JOYSTICK_SIZE // 2 + 20
 UPGRADE_ROW_Y = -40      # the upgrades' centres below the panel's
 MENU_BUTTON_Y = -30     # play, continue and retry: from the centre, just above the open panel
-UNLOCK_BOTTOM = 995     # above the menu buttons' row
+UNLOCK_BOTTOM = 65      # in the corner right of the stick, off the field and the menus
+# Light text on the dark panels and the sky, dark text on the light buttons.
+TEXT_LIGHT = "#f5f7fa"
+TEXT_DARK = "#1d2230"
+TEXT_GOLD = "#ffd166"
+PANEL_TINT = [0.06, 0.08, 0.12, 0.72]
 RING_RADIUS = 1.6        # the combo ring's set points, in the stick's handle units
 MATERIALS = {
     "turret_body": "#3a3f4b", "turret_accent": UPGRADE_COLORS[0], "turret_barrel": "#c9ced6",
@@ -187,14 +202,22 @@ def ui(name, anchor_min=(0.5, 0.5), anchor_max=None, size=(0, 0), pos=(0, 0), co
     return o
 
 
-def label(name, text, pos=(0, 0), size=(480, 80), font=48, anchor=(0.5, 0.5), **kw):
+def label(name, text, pos=(0, 0), size=(480, 80), font=48, anchor=(0.5, 0.5), color=TEXT_LIGHT, **kw):
     return ui(name, anchor, None, size, pos, [{"type": "Label", "fields": {
-        "text": text, "fontSize": font, "raycastTarget": False}}], **kw)
+        "text": text, "fontSize": font, "color": color, "raycastTarget": False}}], **kw)
 
 
-def button(name, pos=(0, 0), size=(320, 110), sprite="button", anchor=(0.5, 0.5), children=(), extra=()):
-    return ui(name, anchor, None, size, pos, [{"type": "Image", "fields": {"sprite": sprite}},
+def button(name, pos=(0, 0), size=(320, 110), sprite="button", anchor=(0.5, 0.5), children=(), extra=(),
+           color=None):
+    image = {"sprite": sprite, **({"color": color} if color else {})}
+    return ui(name, anchor, None, size, pos, [{"type": "Image", "fields": image},
                                               {"type": "Button"}, *extra], children)
+
+
+def panel(name, anchor_min=(0.5, 0.5), anchor_max=None, size=(0, 0), pos=(0, 0), children=(), components=()):
+    return ui(name, anchor_min, anchor_max, size, pos,
+              [{"type": "Image", "fields": {"sprite": "panel", "color": PANEL_TINT, "raycastTarget": False}},
+               *components], children)
 
 
 def shape(name, mesh, material, pos=(0, 0, 0), scale=(1, 1, 1), extra_materials=(), rotation=None, id=None):
@@ -297,10 +320,10 @@ def turret(i):
                             {"type": "LookAtCameraActor", "fields": {"holder": f"{lid}/UnlockCanvas/Holder"}}],
              "children": [{"name": "Holder", "components": [
                  {"type": "RectTransform", "fields": {"sizeDelta": [2.4, 1.2]}},
-                 {"type": "Image", "fields": {"sprite": "unlock_panel", "raycastTarget": False}}],
+                 {"type": "Image", "fields": {"sprite": "panel", "color": PANEL_TINT, "raycastTarget": False}}],
                  "children": [{"name": "txt_Cost", "components": [
                      {"type": "RectTransform", "fields": {"sizeDelta": [2.4, 0.6]}},
-                     {"type": "Label", "fields": {"fontSize": 0.4, "raycastTarget": False}}]}]}]},
+                     {"type": "Label", "fields": {"fontSize": 0.4, "color": TEXT_GOLD, "raycastTarget": False}}]}]}]},
         ]}
 
 
@@ -312,16 +335,26 @@ def virtual_camera(i):
                 "body": {"followOffset": MIN_ZOOM["offset"], "damping": MIN_ZOOM["damping"]}}}]}
 
 
+UPGRADE_NAMES = {"Income": "INCOME", "Power": "POWER", "AttackCapacity": "SHOTS", "TurnSpeed": "TURN",
+                 "FireRate": "RATE"}
+
+
 def upgrade_button(kind, index):
     name = f"btn_Upgrade_{kind}"
-    return button(name, pos=(-440 + 220 * index, UPGRADE_ROW_Y), size=(200, 240), sprite="upgrade_enough",
+    return button(name, pos=(-440 + 220 * index, UPGRADE_ROW_Y), size=(200, 240), sprite="button_affordable",
                   extra=[{"type": "UpgradeMenuActor", "fields": {
-                      "upgradeType": kind, "img_menu": name, "enoughMoneySprite": "upgrade_enough",
-                      "notEnoughMoneySprite": "upgrade_not_enough", "txt_price": f"{name}/txt_Price",
+                      "upgradeType": kind, "img_menu": name, "enoughMoneySprite": "button_affordable",
+                      "notEnoughMoneySprite": "button_dear", "txt_price": f"{name}/txt_Price",
                       "txt_level": f"{name}/txt_Level", "holder": name, "btn_Buy": name}}],
-                  children=[label("txt_Name", kind.upper(), pos=(0, 80), size=(200, 50), font=28, id=f"{name}_name"),
+                  children=[label("txt_Name", UPGRADE_NAMES[kind], pos=(0, 80), size=(200, 50), font=28, id=f"{name}_name"),
                             label("txt_Level", "", pos=(0, 0), size=(200, 50), font=32, id=f"{name}_level"),
                             label("txt_Price", "", pos=(0, -80), size=(200, 50), font=32, id=f"{name}_price")])
+
+
+def menu_button(name, text):
+    return button(name, pos=(0, MENU_BUTTON_Y), size=(380, 130), sprite="button",
+                  children=[label(f"txt_{name}", text, size=(380, 130), font=60, color=TEXT_DARK,
+                                  id=f"{name}_text")])
 
 
 def hud():
@@ -341,54 +374,67 @@ def hud():
             "children": [
                 ui("pnl_Header", (0, 1), (1, 1), (0, 140), (0, -70), children=[
                     label("txt_Level", "LEVEL 1"),
-                    label("txt_MineNumber", "MINE 1", pos=(0, -70), size=(360, 60), font=36)]),
-                ui("pnl_Money", (1, 1), None, (360, 90), (-200, -190), children=[
+                    label("txt_MineNumber", "MINE 1", pos=(0, -70), size=(360, 60), font=36, color=TEXT_GOLD)]),
+                panel("pnl_Money", (1, 1), None, (360, 90), (-200, -190), children=[
                     label("txt_money", "<sprite=2> 0", size=(360, 90), font=52)]),
                 ui("menu_Home", **full, children=[
-                    label("txt_Title", "QUARRYBEAM", pos=(0, 150)),
-                    button("btn_Play", pos=(0, MENU_BUTTON_Y))]),
+                    panel("pnl_Title", pos=(0, 480), size=(820, 200), children=[
+                        label("txt_Title", "QUARRYBEAM", size=(800, 120), font=96, color=TEXT_GOLD)]),
+                    menu_button("btn_Play", "PLAY")]),
                 ui("menu_InGame", **full),
                 ui("menu_Success", **full, children=[
-                    label("txt_Success", "LEVEL COMPLETED", pos=(0, 150)), button("btn_Continue", pos=(0, MENU_BUTTON_Y))]),
+                    panel("pnl_Success", pos=(0, 170), size=(820, 160), children=[
+                        label("txt_Success", "LEVEL COMPLETED", size=(800, 100), font=64, color=TEXT_GOLD)]),
+                    menu_button("btn_Continue", "CONTINUE")]),
                 ui("menu_Fail", **full, children=[
-                    label("txt_Fail", "LEVEL FAILED", pos=(0, 150)), button("btn_Retry", pos=(0, MENU_BUTTON_Y))]),
+                    panel("pnl_Fail", pos=(0, 170), size=(820, 160), children=[
+                        label("txt_Fail", "LEVEL FAILED", size=(800, 100), font=64, color="#ff8fa3")]),
+                    menu_button("btn_Retry", "RETRY")]),
                 label("txt_Info", "", pos=(0, 300), size=(700, 90), font=44),
                 ui("pnl_Combo", pos=(0, 420), size=(400, 100),
                    components=[{"type": "ComboUiActor", "fields": {"holder": "pnl_Combo",
                                                                     "txt_combo": "txt_Combo"}}],
-                   children=[label("txt_Combo", "", size=(400, 100), font=56)]),
+                   children=[label("txt_Combo", "", size=(400, 100), font=56, color=TEXT_GOLD)]),
                 ui("pnl_Upgrade", **full, components=[{"type": "UpgradeMenuController", "fields": {
                     "upgradeMenuActors": [f"btn_Upgrade_{k}" for k in kinds], "menu": "pnl_Upgrade",
                     "redPopup": "img_UpgradeMarker", "holder": "pnl_UpgradeHolder",
                     "btn_UpgradeMenu": "btn_UpgradeMenu", "btn_UpgradeClose": "btn_UpgradeClose"}}], children=[
-                    button("btn_UpgradeMenu", anchor=(0, 0), pos=(130, 130), size=(180, 180), sprite="upgrade_open",
-                           children=[ui("img_UpgradeMarker", (1, 1), None, (48, 48), (-20, -20), active=False,
-                                        components=[{"type": "Image", "fields": {"sprite": "marker",
+                    button("btn_UpgradeMenu", anchor=(0, 0), pos=(130, 130), size=(180, 180), sprite="button",
+                           children=[label("txt_UpgradeMenu", "<sprite=3>", pos=(0, 20), size=(160, 90), font=72,
+                                           color=TEXT_DARK),
+                                     label("txt_UpgradeMenuName", "UPGRADE", pos=(0, -45), size=(170, 50), font=30,
+                                           color=TEXT_DARK),
+                                     ui("img_UpgradeMarker", (1, 1), None, (48, 48), (-20, -20), active=False,
+                                        components=[{"type": "Image", "fields": {"sprite": "circle",
+                                                                                  "color": "#ef476f",
                                                                                   "raycastTarget": False}}])]),
                     # Open at load so its buttons wake with the scene; starting play closes it.
                     ui("pnl_UpgradeHolder", (0, 0), (1, 0), (0, UPGRADE_PANEL_HEIGHT),
                        (0, UPGRADE_PANEL_BOTTOM + UPGRADE_PANEL_HEIGHT // 2),
-                       components=[{"type": "Image", "fields": {"sprite": "upgrade_panel"}}],
+                       components=[{"type": "Image", "fields": {"sprite": "panel", "color": PANEL_TINT}}],
                        children=[*(upgrade_button(k, n) for n, k in enumerate(kinds)),
                                  button("btn_UpgradeClose", anchor=(1, 1), pos=(-60, -60), size=(90, 90),
-                                        sprite="close")])]),
-                ui("pnl_Unlock", (0.5, 0), None, (360, 130), (0, UNLOCK_BOTTOM + 65),
+                                        sprite="circle", color="#ef476f",
+                                        children=[label("txt_UpgradeClose", "X", size=(90, 90), font=52)])])]),
+                ui("pnl_Unlock", (1, 0), None, (360, 130), (-210, UNLOCK_BOTTOM + 65),
                    components=[{"type": "UnlockMenuActor", "fields": {
-                       "costText": "txt_UnlockCost", "image": "btn_Unlock", "enoughMoneySprite": "unlock_enough",
-                       "notEnoughMoneySprite": "unlock_not_enough", "btn_Unlock": "btn_Unlock"}}],
-                   children=[button("btn_Unlock", size=(360, 130), sprite="unlock_enough",
-                                    children=[label("txt_UnlockCost", "", size=(360, 130), font=44)])]),
+                       "costText": "txt_UnlockCost", "image": "btn_Unlock", "enoughMoneySprite": "button_affordable",
+                       "notEnoughMoneySprite": "button_dear", "btn_Unlock": "btn_Unlock"}}],
+                   children=[button("btn_Unlock", size=(360, 130), sprite="button_dear", children=[
+                       label("txt_UnlockName", "UNLOCK", pos=(0, 28), size=(340, 50), font=36),
+                       label("txt_UnlockCost", "", pos=(0, -25), size=(340, 60), font=44)])]),
                 ui("Joystick", (0.5, 0), None, (JOYSTICK_SIZE, JOYSTICK_SIZE), (0, JOYSTICK_BOTTOM),
-                   components=[{"type": "Image", "fields": {"sprite": "joystick_area", "color": [1, 1, 1, 0]}},
+                   components=[{"type": "Image", "fields": {"sprite": "circle", "color": [1, 1, 1, 0]}},
                                {"type": "FixedJoystick", "fields": {
                                    "handleRange": 1.0, "deadZone": 0.0, "axisOptions": "Both",
                                    "background": "Joystick/Background", "handle": "Joystick/Background/Handle"}}],
                    children=[ui("Background", size=(JOYSTICK_SIZE, JOYSTICK_SIZE),
-                                components=[{"type": "Image", "fields": {"sprite": "joystick_base",
+                                components=[{"type": "Image", "fields": {"sprite": "ring", "color": [1, 1, 1, 0.7],
                                                                          "raycastTarget": False}}],
                                 children=[ui("Handle", size=(JOYSTICK_SIZE // 2.5, JOYSTICK_SIZE // 2.5),
                                              components=[{"type": "Image", "fields": {
-                                                 "sprite": "joystick_handle", "raycastTarget": False}}])])]),
+                                                 "sprite": "circle", "color": [1, 1, 1, 0.85],
+                                                 "raycastTarget": False}}])])]),
                 {"name": "obj_LevelCompleted", "id": "obj_LevelCompleted"},
             ]}
 
@@ -413,7 +459,8 @@ def main_scene():
             {"PoolItemType": kind, "Prefab": path, "SpawnCount": count, "Parent": "pool"}
             for kind, path, count in POOL]}}]},
         {"name": "Pool", "id": "pool"},
-        {"name": "Main Camera", "transform": {"position": [0, 12, -14], "rotation": [45, 0, 0]},
+        {"name": "Main Camera", "transform": {"position": [turret_x(0) + MIN_ZOOM["offset"][0], *MIN_ZOOM["offset"][1:]],
+                                             "rotation": MIN_ZOOM["rotation"]},
          "components": [{"type": "Camera", "fields": {"isMain": True, "fieldOfView": MIN_ZOOM["fov"]}}]},
         {"name": "CameraController", "components": [
             {"type": "CameraController", "fields": {

@@ -236,8 +236,8 @@ TEST_F(ScriptedRuns, PlayShootsEarnsAndBuysThroughAnUpgradeButton) {
 TEST_F(ScriptedRuns, ARelaunchRestoresMoneyUpgradesTurretsAndBrokenBlocks) {
   nlohmann::json first = Run(R"([{"at":0.2,"click":"btn_Play"},{"at":12,"click":"btn_UpgradeMenu"},
                                  {"at":13,"click":"btn_Upgrade_Income"},{"at":14,"click":"btn_UpgradeClose"},
-                                 {"at":20,"swipe":"up"},{"at":21,"click":"btn_Unlock"}])",
-                             23);
+                                 {"at":60,"swipe":"up"},{"at":61,"click":"btn_Unlock"}])",
+                             63);
   ASSERT_TRUE(first.is_object());
   ASSERT_EQ(first["unlocked"], 2) << out.str();
   ASSERT_GT(first["minesBroken"], 0);

@@ -94,7 +94,7 @@ def mine_template():
                  {"name": "Count", "transform": {"position": [0, 0.9, 0]},
                   "components": [{"type": "Canvas", "fields": {"renderMode": "WorldSpace"}},
                                  {"type": "RectTransform", "fields": {"sizeDelta": [2.0, 0.7]}},
-                                 {"type": "Label", "fields": {"fontSize": 0.5, "color": MINE_LABEL_COLOR,
+                                 {"type": "Label", "fields": {"fontSize": 0.32, "color": MINE_LABEL_COLOR,
                                                               "raycastTarget": False}}]}]},
             {"name": "Collider", "layer": MINE_LAYER,
              "components": [{"type": "BoxCollider", "fields": {"isTrigger": True, "size": [0.9, 0.9, 0.9]}},
@@ -257,7 +257,9 @@ def pool_templates():
                        {"type": "EarnMoneyTextIndicatorActor", "fields": {
                            "height": 1.2, "duration": 0.8, "color": "#7CFC00", "canvas": "root",
                            "txt_holder": "root/Text"}}],
-        "children": [{"name": "Text", "components": [
+        # The holder's forward points at the camera, so the text is turned round to read
+        # from the camera's side instead of from behind.
+        "children": [{"name": "Text", "transform": {"rotation": [0, 180, 0]}, "components": [
             {"type": "RectTransform", "fields": {"sizeDelta": [2, 0.6]}},
             {"type": "Label", "fields": {"fontSize": 0.4, "raycastTarget": False}}]}]}})
     particle_template("hit_particle", "MineParticleActor", "#ffffff", 60)

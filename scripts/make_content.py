@@ -257,9 +257,7 @@ def pool_templates():
                        {"type": "EarnMoneyTextIndicatorActor", "fields": {
                            "height": 1.2, "duration": 0.8, "color": "#7CFC00", "canvas": "root",
                            "txt_holder": "root/Text"}}],
-        # The holder's forward points at the camera, so the text is turned round to read
-        # from the camera's side instead of from behind.
-        "children": [{"name": "Text", "transform": {"rotation": [0, 180, 0]}, "components": [
+        "children": [{"name": "Text", "components": [
             {"type": "RectTransform", "fields": {"sizeDelta": [2, 0.6]}},
             {"type": "Label", "fields": {"fontSize": 0.4, "raycastTarget": False}}]}]}})
     particle_template("hit_particle", "MineParticleActor", "#ffffff", 60)
@@ -410,9 +408,9 @@ def hud():
                                         components=[{"type": "Image", "fields": {"sprite": "circle",
                                                                                   "color": "#ef476f",
                                                                                   "raycastTarget": False}}])]),
-                    # Open at load so its buttons wake with the scene; starting play closes it.
+                    # Closed at load so the home screen shows the field; the opener shows it.
                     ui("pnl_UpgradeHolder", (0, 0), (1, 0), (0, UPGRADE_PANEL_HEIGHT),
-                       (0, UPGRADE_PANEL_BOTTOM + UPGRADE_PANEL_HEIGHT // 2),
+                       (0, UPGRADE_PANEL_BOTTOM + UPGRADE_PANEL_HEIGHT // 2), active=False,
                        components=[{"type": "Image", "fields": {"sprite": "panel", "color": PANEL_TINT}}],
                        children=[*(upgrade_button(k, n) for n, k in enumerate(kinds)),
                                  button("btn_UpgradeClose", anchor=(1, 1), pos=(-60, -60), size=(90, 90),

@@ -2,6 +2,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
@@ -20,6 +21,7 @@
 #include "game/presentation/pool_manager.h"
 #include "platform/console.h"
 #include "platform/render/camera.h"
+#include "platform/ui/button.h"
 #include "platform/render/virtual_camera.h"
 #include "platform/resources.h"
 #include "platform/ui/button.h"
@@ -98,10 +100,18 @@ class ShippedScene : public ::testing::Test {
 };
 
 TEST_F(ShippedScene, HoldsTheObjectsAPlayerTouches) {
+  // The upgrade buttons wait in the closed panel, so inactive buttons count too.
+  auto exists = [&](std::string_view name) {
+    if (world->Find(name)) return true;
+    for (engine::Button* button : world->FindObjectsOfType<engine::Button>(true)) {
+      if (button->gameObject().Name() == name) return true;
+    }
+    return false;
+  };
   for (const char* name : {"btn_Play", "btn_Upgrade_Income", "btn_Upgrade_Power", "btn_Upgrade_AttackCapacity",
                            "btn_Upgrade_TurnSpeed", "btn_Upgrade_FireRate", "btn_UpgradeMenu", "btn_UpgradeClose",
                            "btn_Unlock", "Joystick", "Laser_0", "Laser_1", "Laser_2", "Laser_3", "Laser_4"}) {
-    EXPECT_NE(world->Find(name), nullptr) << name;
+    EXPECT_TRUE(exists(name)) << name;
   }
   auto& lasers = Game::LaserManager::Instance()->lasers;
   ASSERT_EQ(lasers.size(), 5u);

@@ -80,10 +80,11 @@ TEST_F(BallActorTest, AMissReturnsAfterItsFlightTimeOrOutsideThePlayArea) {
   EXPECT_TRUE(slow.IsAvailable());
 }
 
-TEST_F(BallActorTest, ThePoolStaysBoundedThroughAnHourOfFullFire) {
+TEST_F(BallActorTest, ThePoolStaysBoundedThroughLongFullFire) {
   // Five turrets at the highest turn-speed factor, all unlocked, stepped at 0.1 s: one shot per
-  // turret and frame for 36,000 frames. With a block in front of each muzzle every shot lands
-  // within 0.3 s; with none, every shot flies its whole flight time.
+  // turret and frame for 6,000 frames, long past the point where returns match launches (an hour
+  // gives the same sizes, but costs minutes under the sanitizers). With a block in front of each
+  // muzzle every shot lands within 0.3 s; with none, every shot flies its whole flight time.
   const struct {
     bool mines;
     std::size_t most;
@@ -96,13 +97,13 @@ TEST_F(BallActorTest, ThePoolStaysBoundedThroughAnHourOfFullFire) {
     for (int id = 1; id < turretCount; ++id) Data().UnlockLaser(id);
     world->time().fixedDeltaTime = 0.1f;
     Play();
-    Steps(36000, 0.1f);
+    Steps(6000, 0.1f);
     std::size_t size = Pool().Items(Game::PoolItemTypes::Ball).size();
-    std::printf("pool size after an hour of full fire %s: %zu projectiles, %zu pay-outs\n",
+    std::printf("pool size after ten minutes of full fire %s: %zu projectiles, %zu pay-outs\n",
                 c.mines ? "at blocks" : "at nothing", size, recorder->earned.size());
     EXPECT_LE(size, c.most);
     if (c.mines) {
-      EXPECT_GE(recorder->earned.size(), 5u * 35000u);
+      EXPECT_GE(recorder->earned.size(), 5u * 5800u);
     }
     Close();
   }

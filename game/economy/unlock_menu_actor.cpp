@@ -21,9 +21,19 @@ void UnlockMenuActor::MB_Listen(bool status) {
   if (!lasers) return;
   if (status) {
     lasers->Subscribe(CustomManagerEvents::InitUnlockData, Sub<&UnlockMenuActor::OnInitUnlockData>(this));
+    lasers->Subscribe(CustomManagerEvents::UpgradeMenuStatus, Sub<&UnlockMenuActor::OnUpgradeMenuStatus>(this));
   } else {
     lasers->Unsubscribe(CustomManagerEvents::InitUnlockData, Sub<&UnlockMenuActor::OnInitUnlockData>(this));
+    lasers->Unsubscribe(CustomManagerEvents::UpgradeMenuStatus, Sub<&UnlockMenuActor::OnUpgradeMenuStatus>(this));
   }
+}
+
+void UnlockMenuActor::OnUpgradeMenuStatus(const Arguments&) {
+  // Shown only while the selected turret is locked; the payload may name a turret unlocked
+  // elsewhere, so the selection decides.
+  LaserManager* lasers = LaserManager::Instance();
+  LaserComponentsHelper* current = lasers ? lasers->currentLaser.Get() : nullptr;
+  if (btn_Unlock && current) btn_Unlock->gameObject().SetActive(!current->IsUnlocked());
 }
 
 void UnlockMenuActor::MB_Awake() {

@@ -1,5 +1,5 @@
 #pragma once
-// The unlock button: buys the selected turret while it is locked.
+// The unlock button: buys the selected turret, and shows only while that turret is locked.
 
 #include <string>
 
@@ -52,6 +52,7 @@ class UnlockMenuActor : public Vellmark::ManagerFramework::Actor<Vellmark::Manag
   using Arguments = Vellmark::ManagerFramework::Arguments;
   void CheckMoney();
   void OnInitUnlockData(const Arguments& arguments);
+  void OnUpgradeMenuStatus(const Arguments& arguments);
 
   Managers::DataManager* _dataManager = nullptr;
   int _unlockCost = 0;

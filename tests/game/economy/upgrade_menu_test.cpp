@@ -117,6 +117,29 @@ TEST_F(UpgradeMenuTest, TheUnlockButtonBuysTheSelectedTurretAtItsOwnPrice) {
   EXPECT_TRUE(Unit(1).IsUnlocked());
 }
 
+// Shown only while the selected turret is locked, whichever turret announced itself.
+TEST_F(UpgradeMenuTest, TheUnlockButtonShowsOnlyForALockedSelection) {
+  Open();
+  engine::GameObject& panel = world->CreateObject("pnl_Unlock");
+  auto& unlock = panel.AddComponent<Game::Actors::UnlockMenuActor>();
+  engine::GameObject& button = world->CreateObject("btn_Unlock", &panel.transform());
+  unlock.btn_Unlock = button.AddComponent<engine::Button>();
+  Frames(1);
+  Play();
+  Lasers().IncrementCurrentLaser();
+  EXPECT_TRUE(button.ActiveSelf());
+  Lasers().DecrementCurrentLaser();
+  EXPECT_FALSE(button.ActiveSelf());
+  Lasers().IncrementCurrentLaser();
+  SetMoney(1000.0f);
+  Unit(2).UnlockLaser();
+  Frames(30);
+  EXPECT_TRUE(button.ActiveSelf());
+  unlock.Unlock();
+  Frames(30);
+  EXPECT_FALSE(button.ActiveSelf());
+}
+
 // A turret unlocked elsewhere announces itself; the menu still follows the selected one.
 TEST_F(UpgradeMenuTest, ThePanelFollowsTheSelectedTurretsUnlockState) {
   Open();

@@ -44,17 +44,9 @@ std::string AllText(const engine::SceneErrors& errors) {
   return all;
 }
 
-void ResetRecords() {
-  Vellmark::Entities::GameData::_ResetRegistryForTests();
-  Game::MoneyData::_ResetRegistryForTests();
-  Game::Scripts::Entities::LaserUpgradeData::_ResetRegistryForTests();
-  Game::Scripts::Entities::MineData::_ResetRegistryForTests();
-}
-
 class ShippedScene : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetRecords();
     auto scene = app::LoadCheckedScene(database, "scenes/main.json", errors);
     ASSERT_TRUE(scene) << AllText(database.Errors());
     world = std::make_unique<engine::World>(
@@ -67,7 +59,6 @@ class ShippedScene : public ::testing::Test {
   void TearDown() override {
     console.reset();
     world.reset();
-    ResetRecords();
   }
 
   void Frames(int n) {

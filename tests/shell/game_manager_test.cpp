@@ -47,7 +47,6 @@ State StateOf(const GameManager& game) {
 
 class GameManagerTest : public ::testing::Test {
  protected:
-  void SetUp() override { Entities::GameData::_ResetRegistryForTests(); }
   void TearDown() override { world.reset(); }
 
   void Start(OnOffSwitch showStartButton = OnOffSwitch::Off) {
@@ -219,7 +218,6 @@ TEST_F(GameManagerTest, OutOfRangeStoredProgressIsRepairedAndKeptAside) {
       {R"({"Level":3,"LastLevels":["Only","Gone","Gone"]})", 3, {"Only"}},
   };
   for (const Case& c : cases) {
-    Entities::GameData::_ResetRegistryForTests();
     {
       engine::World seed(engine::WorldOptions{.dataDir = dir, .assetDir = {}, .seed = 0});
       seed.settings().SetString("__ENTITY(GameData)#default", c.stored);

@@ -87,7 +87,6 @@ class LevelEnder : public engine::Component {
 class UiActorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Entities::GameData::_ResetRegistryForTests();
     world = std::make_unique<engine::World>(engine::WorldOptions{.dataDir = dir, .assetDir = {}, .seed = 0});
     world->LoadScene({"Test", [this](engine::World& w) { Build(w); }});
     Frames(1);

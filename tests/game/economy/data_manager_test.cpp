@@ -138,7 +138,6 @@ TEST_F(DataManagerTest, AShortStoredListGetsRecordsForNewTurretsAndALongOneIsKep
   EXPECT_EQ(Record(0).Income_UpgradeLevel, 4);
   EXPECT_FALSE(Record(2).isUnlocked);
   world.reset();
-  ResetRecords();
   turretCount = 2;
   Open();
   EXPECT_EQ(Data().upgrades->size(), 3u);

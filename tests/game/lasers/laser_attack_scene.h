@@ -37,11 +37,6 @@ inline engine::Prefab BallTemplate() {
 
 class FiringScene : public TurretScene {
  protected:
-  void SetUp() override {
-    TurretScene::SetUp();
-    MineData::_ResetRegistryForTests();
-  }
-
   /// Opens the scene; with `mines`, a block of `mineHealth` stands 3 m in front of each muzzle.
   void OpenFiring(bool mines = false, float mineHealth = 1e6f) {
     Close();
@@ -56,12 +51,10 @@ class FiringScene : public TurretScene {
     Frames(4);
   }
   void TearDown() override { Close(); }
-  /// Ends the world (the console capture first) and forgets its records, as quitting does.
+  /// Ends the world (the console capture first), as quitting does.
   void Close() {
     console.reset();
     world.reset();
-    ResetRecords();
-    MineData::_ResetRegistryForTests();
   }
 
   void BuildFiring(engine::World& w, bool mines, float mineHealth) {

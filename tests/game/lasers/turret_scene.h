@@ -88,14 +88,7 @@ constexpr int kTapLayer = 8;
 
 class TurretScene : public ::testing::Test {
  protected:
-  void SetUp() override { ResetRecords(); }
   void TearDown() override { world.reset(); }
-
-  static void ResetRecords() {
-    Vellmark::Entities::GameData::_ResetRegistryForTests();
-    Game::MoneyData::_ResetRegistryForTests();
-    Game::Scripts::Entities::LaserUpgradeData::_ResetRegistryForTests();
-  }
 
   /// A new world on the test's folder; `stored` entries are written before the scene loads.
   void Open(std::vector<std::pair<std::string, std::string>> stored = {}) {
@@ -107,7 +100,6 @@ class TurretScene : public ::testing::Test {
   /// Closes the world and opens it again on the same stored settings, as a relaunch does.
   void Relaunch() {
     world.reset();
-    ResetRecords();
     Open();
   }
 

@@ -61,7 +61,6 @@ TEST_F(MineFieldTest, ABrokenMineStaysBrokenAfterARelaunch) {
   EXPECT_TRUE(field.Data()->MineActorsBrokeStatus[5]);
   EXPECT_NE(field.Stored().find("false,false,false,false,false,true,false"), std::string::npos);
 
-  MineField::ResetRecords();
   field.Launch(layout, MineKind(100, 10, 50));
   for (std::size_t i = 0; i < layout.size(); ++i) EXPECT_EQ(field.Hidden(*field.mines[i]), i == 5) << i;
   // The restored mine is whole in memory, but out of its layer.
@@ -76,7 +75,6 @@ TEST_F(MineFieldTest, LayersClearedBeforeARelaunchStillCount) {
   Break(1);  // layer 0: 1/3
   ASSERT_EQ(field.recorder->layers.size(), 1u);
 
-  MineField::ResetRecords();
   field.Launch(layout, MineKind(100, 10, 50));
   EXPECT_EQ(field.group->EmptiedLayers(), 1);
   Break(2);  // layer 1 is the second emptied: 2/3
@@ -89,7 +87,6 @@ TEST_F(MineFieldTest, LayersClearedBeforeARelaunchStillCount) {
 TEST_F(MineFieldTest, AShorterStoredListIsPaddedAndFlagsApplyByPosition) {
   field.Launch({0, 0, 0}, MineKind(100, 10, 50));
   Break(1);
-  MineField::ResetRecords();
   field.Launch({0, 0, 0, 0, 0}, MineKind(100, 10, 50));
   EXPECT_EQ(field.Data()->MineActorsBrokeStatus, (std::vector<bool>{false, true, false, false, false}));
   EXPECT_NE(field.Stored().find("[false,true,false,false,false]"), std::string::npos);

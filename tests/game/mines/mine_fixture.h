@@ -108,17 +108,10 @@ inline MineActor& AddMine(engine::World& w, engine::GameObject& layer, int paren
 /// A world with one group; `layout[i]` is the layer of mine i, listed in that order.
 class MineField {
  public:
-  explicit MineField(std::filesystem::path dir) : _dir(std::move(dir)) { ResetRecords(); }
+  explicit MineField(std::filesystem::path dir) : _dir(std::move(dir)) {}
   ~MineField() {
     console.reset();
     world.reset();
-  }
-
-  static void ResetRecords() {
-    MineData::_ResetRegistryForTests();
-    Game::MoneyData::_ResetRegistryForTests();
-    Game::Scripts::Entities::LaserUpgradeData::_ResetRegistryForTests();
-    Vellmark::Entities::GameData::_ResetRegistryForTests();
   }
 
   /// Builds the scene and runs `frames` frames of 1/60 s. Mines left out of the level's

@@ -117,17 +117,10 @@ int UnlockCost(const Game::LaserComponentsHelper& laser) {
 
 }  // namespace
 
-glm::vec2 AutoPlayer::Gesture::At(double t) const {
-  if (radius <= 0) return from + (to - from) * static_cast<float>(t);
-  if (t <= 0) return centre;  // the press lands on the stick, then swings round
-  double angle = t * static_cast<double>(turns) * glm::two_pi<double>() + glm::half_pi<double>();
-  return centre + radius * glm::vec2(static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle)));
-}
-
 bool AutoPlayer::Click(engine::World& world, const char* name) {
   std::optional<glm::vec2> at = PressPoint(world, name);
   if (!at) return false;
-  _gesture = Gesture{.from = *at, .to = *at};
+  _gesture = PointerGesture{.from = *at, .to = *at};
   ++_counts.clicks;
   Note(world, name);
   return true;
@@ -147,7 +140,7 @@ bool AutoPlayer::TapTurret(engine::World& world, int laserId) {
       pixel.y >= static_cast<float>(screen.height)) {
     return false;
   }
-  _gesture = Gesture{.from = {pixel.x, pixel.y}, .to = {pixel.x, pixel.y}};
+  _gesture = PointerGesture{.from = {pixel.x, pixel.y}, .to = {pixel.x, pixel.y}};
   ++_counts.turretTaps;
   Note(world, fmt::format("tap on Laser_{}", laserId));
   return true;
@@ -159,7 +152,7 @@ void AutoPlayer::Swipe(engine::World& world, bool toNext, double frameSeconds) {
   glm::vec2 from{static_cast<float>(screen.width) * 0.5f, static_cast<float>(screen.height) * 0.55f};
   from.y -= (toNext ? 0.5f : -0.5f) * kSwipePixels;
   const glm::vec2 to = from + glm::vec2(0, toNext ? kSwipePixels : -kSwipePixels);
-  _gesture = Gesture{.from = from, .to = to, .moves = std::max<std::int64_t>(1, std::llround(kSwipeSeconds / frameSeconds))};
+  _gesture = PointerGesture{.from = from, .to = to, .moves = std::max<std::int64_t>(1, std::llround(kSwipeSeconds / frameSeconds))};
   ++_counts.swipes;
   Note(world, toNext ? "swipe to the next turret" : "swipe to the previous turret");
 }
@@ -176,8 +169,8 @@ bool AutoPlayer::Swing(engine::World& world, double frameSeconds) {
   const float radius = std::min(size.x, size.y) * 0.5f;
   const float turns = 2.0f + static_cast<float>(world.random().Range(0, 3));
   const double seconds = 0.6 * static_cast<double>(turns);
-  _gesture = Gesture{.from = *centre, .to = *centre, .centre = *centre, .radius = radius, .turns = turns,
-                     .moves = std::max<std::int64_t>(1, std::llround(seconds / frameSeconds))};
+  _gesture = PointerGesture{.from = *centre, .to = *centre, .centre = *centre, .radius = radius, .turns = turns,
+                     .phase = glm::half_pi<double>(), .pressAtCentre = true, .moves = std::max<std::int64_t>(1, std::llround(seconds / frameSeconds))};
   ++_counts.swings;
   Note(world, fmt::format("swing the joystick {} times round", turns));
   return true;
@@ -251,13 +244,7 @@ void AutoPlayer::Feed(engine::World& world, double time, double frameSeconds) {
     Decide(world, time, frameSeconds);
   }
   if (_gesture) {
-    Gesture& g = *_gesture;
-    const bool release = g.frame > g.moves;
-    const double t = g.frame == 0 ? 0.0 : release ? 1.0 : static_cast<double>(g.frame) / static_cast<double>(g.moves);
-    _lastPosition = g.At(t);
-    world.input().FeedPointer(!release, _lastPosition);
-    ++g.frame;
-    if (release) {
+    if (_gesture->Feed(world.input(), _lastPosition)) {
       _gesture.reset();
       // The next choice waits a little, so the game has shown what the last one did.
       _nextDecision = std::max(_nextDecision, time + 0.2);

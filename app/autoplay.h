@@ -11,6 +11,8 @@
 
 #include <glm/vec2.hpp>
 
+#include "app/pointer_gesture.h"
+
 namespace engine {
 class World;
 }
@@ -30,19 +32,13 @@ class AutoPlayer {
 
  private:
   // One press: down at `from`, along to `to` (or round `centre`) over `moves` frames, up.
-  struct Gesture {
-    glm::vec2 from{0}, to{0}, centre{0};
-    float radius = 0, turns = 0;
-    std::int64_t moves = 0, frame = 0;
-    glm::vec2 At(double t) const;
-  };
   void Decide(engine::World& world, double time, double frameSeconds);
   bool Click(engine::World& world, const char* name);
   bool TapTurret(engine::World& world, int laserId);
   void Swipe(engine::World& world, bool toNext, double frameSeconds);
   bool Swing(engine::World& world, double frameSeconds);
 
-  std::optional<Gesture> _gesture;
+  std::optional<PointerGesture> _gesture;
   glm::vec2 _lastPosition{0};
   double _nextDecision = 0.25;
   double _nextSwing = 4.0;

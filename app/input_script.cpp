@@ -5,7 +5,6 @@
 #include <sstream>
 
 #include <fmt/format.h>
-#include <glm/gtc/constants.hpp>
 #include <nlohmann/json.hpp>
 
 #include "platform/ui/rect_transform.h"
@@ -140,12 +139,6 @@ ParsedScript ParseInputScript(const std::string& text, const std::string& fullNa
   return script;
 }
 
-glm::vec2 InputScriptPlayer::Gesture::At(double t) const {
-  if (!circle) return from + (to - from) * static_cast<float>(t);
-  double angle = t * static_cast<double>(turns) * glm::two_pi<double>();
-  return centre + radius * glm::vec2(static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle)));
-}
-
 std::optional<std::string> InputScriptPlayer::Begin(engine::World& world, const InputStep& step, double frameSeconds) {
   auto centreOf = [&](const std::string& name) -> std::optional<glm::vec2> {
     engine::GameObject* object = world.Find(name);
@@ -162,7 +155,7 @@ std::optional<std::string> InputScriptPlayer::Begin(engine::World& world, const 
     return fmt::format("input step {}: \"{}\" is missing, inactive or not on screen", step.index, ShortName(step.target));
   };
 
-  Gesture gesture;
+  PointerGesture gesture;
   switch (step.kind) {
     case InputStep::Kind::Key:
       world.input().FeedKeyDown(step.key);
@@ -192,7 +185,6 @@ std::optional<std::string> InputScriptPlayer::Begin(engine::World& world, const 
     case InputStep::Kind::Circle: {
       std::optional<glm::vec2> centre = centreOf(step.target);
       if (!centre) return missing();
-      gesture.circle = true;
       gesture.centre = *centre;
       gesture.radius = step.radius;
       gesture.turns = step.turns;
@@ -213,13 +205,7 @@ std::optional<std::string> InputScriptPlayer::Feed(engine::World& world, double 
     if (auto error = Begin(world, step, frameSeconds)) return error;
   }
   if (_gesture) {
-    Gesture& g = *_gesture;
-    const bool release = g.frame > g.moves;
-    const double t = g.frame == 0 ? 0.0 : release ? 1.0 : static_cast<double>(g.frame) / static_cast<double>(g.moves);
-    _lastPosition = g.At(t);
-    world.input().FeedPointer(!release, _lastPosition);
-    ++g.frame;
-    if (release) _gesture.reset();
+    if (_gesture->Feed(world.input(), _lastPosition)) _gesture.reset();
   } else {
     world.input().FeedPointer(false, _lastPosition);
   }

@@ -17,6 +17,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "app/pointer_gesture.h"
 #include "platform/input.h"
 
 namespace engine {
@@ -71,20 +72,11 @@ class InputScriptPlayer {
 
  private:
   // Frame 0 presses at the start, frames 1..moves move along, the last releases at the end.
-  struct Gesture {
-    bool circle = false;
-    glm::vec2 from{0}, to{0};  // a line; a tap or a click has from == to and no moves
-    glm::vec2 centre{0};
-    float radius = 0, turns = 0;
-    std::int64_t moves = 0;
-    std::int64_t frame = 0;
-    glm::vec2 At(double t) const;
-  };
   std::optional<std::string> Begin(engine::World& world, const InputStep& step, double frameSeconds);
 
   std::vector<InputStep> _steps;
   std::size_t _next = 0;
-  std::optional<Gesture> _gesture;
+  std::optional<PointerGesture> _gesture;
   glm::vec2 _lastPosition{0};
 };
 

@@ -10,6 +10,7 @@
 
 #include "platform/game_object.h"
 #include "platform/render/camera.h"
+#include "platform/render/frustum.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/renderer.h"
 #include "platform/render/skybox.h"
@@ -20,6 +21,8 @@ namespace engine {
 
 namespace {
 
+// Lit and fogged per vertex: the blocks' faces are flat, so for them this is exact, and a
+// software rasteriser then shades each pixel with one interpolation instead of the whole light.
 constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -30,69 +33,74 @@ layout(location = 5) in vec4 aModel3;
 layout(location = 6) in vec4 aColor;
 uniform mat4 uViewProjection;
 uniform mat4 uView;
-out vec3 vNormal;
-out vec4 vColor;
-out float vDepth;
-void main() {
-  mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
-  vec4 world = model * vec4(aPosition, 1.0);
-  vNormal = mat3(model) * aNormal;
-  vColor = aColor;
-  vDepth = (uView * world).z;
-  gl_Position = uViewProjection * world;
-}
-)";
-
-constexpr const char* kMeshFragment = R"(
-in vec3 vNormal;
-in vec4 vColor;
-in float vDepth;
+uniform vec3 uEye;
+uniform bool uTwoSided;
 uniform vec3 uLightDirection;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
 uniform int uFogMode;
 uniform vec3 uFogColor;
 uniform vec3 uFogParams;
-out vec4 fragColor;
+out vec3 vColor;
 void main() {
-  vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
+  mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+  vec4 world = model * vec4(aPosition, 1.0);
+  vec3 n = normalize(mat3(model) * aNormal);
+  // A two-sided surface is lit on the side the camera sees.
+  if (uTwoSided && dot(n, uEye - world.xyz) < 0.0) n = -n;
   float diffuse = max(dot(n, -uLightDirection), 0.0);
   vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-  vec3 color = vColor.rgb * (ambient + vec3(0.72) * diffuse);
-  float d = max(vDepth, 0.0);
+  vec3 color = aColor.rgb * (ambient + vec3(0.72) * diffuse);
+  float d = max((uView * world).z, 0.0);
   float visible = 1.0;
   if (uFogMode == 1) visible = (uFogParams.y - d) / max(uFogParams.y - uFogParams.x, 0.0001);
   else if (uFogMode == 2) visible = exp(-uFogParams.z * d);
   else if (uFogMode == 3) visible = exp(-(uFogParams.z * d) * (uFogParams.z * d));
-  color = mix(uFogColor, color, clamp(visible, 0.0, 1.0));
-  fragColor = vec4(color, 1.0);
+  vColor = mix(uFogColor, color, clamp(visible, 0.0, 1.0));
+  gl_Position = uViewProjection * world;
 }
 )";
 
-// One triangle over the whole screen; the view ray of each pixel picks the sky's colour.
+constexpr const char* kMeshFragment = R"(
+in vec3 vColor;
+out vec4 fragColor;
+void main() { fragColor = vec4(vColor, 1.0); }
+)";
+
+// A grid of quads over the whole screen at the far plane, drawn after the meshes so only the
+// pixels they left uncovered are shaded. Each vertex picks the sky's colour from its own view
+// ray and the pixels between blend: a software rasteriser shades a screen of sky per frame
+// at the cost of a plain fill.
+constexpr int kSkyColumns = 8;
+constexpr int kSkyRows = 48;
 constexpr const char* kSkyVertex = R"(
 uniform mat4 uInverseViewProjection;
-out vec3 vDirection;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform int uColumns;
+uniform int uRows;
+out vec3 vColor;
+const int kCornerX[6] = int[6](0, 1, 1, 0, 1, 0);
+const int kCornerY[6] = int[6](0, 0, 1, 0, 1, 1);
 void main() {
-  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  int quad = gl_VertexID / 6;
+  int corner = gl_VertexID - quad * 6;
+  int row = quad / uColumns;
+  vec2 cell = vec2(float(quad - row * uColumns + kCornerX[corner]), float(row + kCornerY[corner]));
+  vec2 p = cell / vec2(float(uColumns), float(uRows)) * 2.0 - 1.0;
   vec4 nearPoint = uInverseViewProjection * vec4(p, -1.0, 1.0);
   vec4 farPoint = uInverseViewProjection * vec4(p, 1.0, 1.0);
-  vDirection = farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w;
+  float y = normalize(farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w).y;
+  vColor = y >= 0.0 ? mix(uHorizon, uZenith, pow(y, 0.6)) : mix(uHorizon, uGround, pow(-y, 0.4));
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 constexpr const char* kSkyFragment = R"(
-in vec3 vDirection;
-uniform vec3 uZenith;
-uniform vec3 uHorizon;
-uniform vec3 uGround;
+in vec3 vColor;
 out vec4 fragColor;
-void main() {
-  float y = normalize(vDirection).y;
-  vec3 color = y >= 0.0 ? mix(uHorizon, uZenith, pow(y, 0.6)) : mix(uHorizon, uGround, pow(-y, 0.4));
-  fragColor = vec4(color, 1.0);
-}
+void main() { fragColor = vec4(vColor, 1.0); }
 )";
 
 struct MeshVertex {
@@ -134,7 +142,8 @@ MeshData Cube() {
 
 MeshData Sphere() {
   MeshData m;
-  constexpr int kRings = 12, kSegments = 20;
+  // Spheres are small here (shots, caps): a coarse one looks the same and costs a quarter.
+  constexpr int kRings = 6, kSegments = 10;
   constexpr float kPi = 3.14159265f;
   for (int i = 0; i <= kRings; ++i) {
     const float theta = kPi * static_cast<float>(i) / kRings;
@@ -216,6 +225,16 @@ bool GlSceneRenderer::Init(std::string& error) {
   if (!_meshProgram) return false;
   _skyProgram = gl::BuildProgram("sky", kSkyVertex, kSkyFragment, error);
   if (!_skyProgram) return false;
+  const auto at = [](const gl::Program& program, const char* name) { return glGetUniformLocation(program.get(), name); };
+  _mesh = {at(_meshProgram, "uViewProjection"), at(_meshProgram, "uView"),          at(_meshProgram, "uEye"),
+           at(_meshProgram, "uTwoSided"),       at(_meshProgram, "uLightDirection"), at(_meshProgram, "uSkyAmbient"),
+           at(_meshProgram, "uGroundAmbient"),  at(_meshProgram, "uFogMode"),        at(_meshProgram, "uFogColor"),
+           at(_meshProgram, "uFogParams")};
+  _sky = {at(_skyProgram, "uInverseViewProjection"), at(_skyProgram, "uZenith"), at(_skyProgram, "uHorizon"),
+          at(_skyProgram, "uGround")};
+  glUseProgram(_skyProgram.get());
+  glUniform1i(at(_skyProgram, "uColumns"), kSkyColumns);
+  glUniform1i(at(_skyProgram, "uRows"), kSkyRows);
   _emptyVao = gl::MakeVertexArray();
 
   const MeshData data[kPrimitiveMeshCount] = {Cube(), Sphere(), Cylinder(), Quad()};
@@ -270,51 +289,56 @@ void GlSceneRenderer::Draw() {
     view = camera->ViewMatrix();
     viewProjection = camera->ProjectionMatrix(screen) * view;
   }
-  DrawBackground(camera, viewProjection);
+  const bool sky = camera && camera->clearFlags != CameraClearFlags::SolidColor;
+  const Color clear = camera && !sky ? camera->backgroundColor : Color::Black();
+  glClearColor(clear.r, clear.g, clear.b, 1.0f);
+  glClearDepthf(1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (camera) {
     DrawMeshes(*camera, view, viewProjection);
+    if (sky) DrawSky(*camera, viewProjection);
     _effects.Draw(_world, *camera, viewProjection);
   }
   _ui.Draw(_world, camera, viewProjection, screen);
 }
 
-void GlSceneRenderer::DrawBackground(const Camera* camera, const glm::mat4& viewProjection) {
-  glClearDepthf(1.0f);
-  if (!camera || camera->clearFlags == CameraClearFlags::SolidColor) {
-    const Color c = camera ? camera->backgroundColor : Color::Black();
-    glClearColor(c.r, c.g, c.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    return;
-  }
-  glClear(GL_DEPTH_BUFFER_BIT);
+void GlSceneRenderer::DrawSky(const Camera& camera, const glm::mat4& viewProjection) {
   // The camera's own sky first, then the scene's; without either a plain daylight blue.
   MaterialPtr sky;
-  if (const auto* own = camera->GetComponent<Skybox>(); own && own->enabled()) sky = own->material;
+  if (const auto* own = camera.GetComponent<Skybox>(); own && own->enabled()) sky = own->material;
   if (!sky) sky = _world.renderSettings().skybox;
   const glm::vec3 base = sky ? Rgb(sky->color) : glm::vec3(0.45f, 0.62f, 0.85f);
   glUseProgram(_skyProgram.get());
-  const GLuint p = _skyProgram.get();
-  glUniformMatrix4fv(glGetUniformLocation(p, "uInverseViewProjection"), 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProjection)));
-  glUniform3fv(glGetUniformLocation(p, "uZenith"), 1, glm::value_ptr(base * 0.62f));
-  glUniform3fv(glGetUniformLocation(p, "uHorizon"), 1, glm::value_ptr(glm::mix(base, glm::vec3(1.0f), 0.35f)));
-  glUniform3fv(glGetUniformLocation(p, "uGround"), 1, glm::value_ptr(base * 0.4f));
-  glDisable(GL_DEPTH_TEST);
+  glUniformMatrix4fv(_sky.inverseViewProjection, 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProjection)));
+  glUniform3fv(_sky.zenith, 1, glm::value_ptr(base * 0.62f));
+  glUniform3fv(_sky.horizon, 1, glm::value_ptr(glm::mix(base, glm::vec3(1.0f), 0.35f)));
+  glUniform3fv(_sky.ground, 1, glm::value_ptr(base * 0.4f));
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
   glBindVertexArray(_emptyVao.get());
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDrawArrays(GL_TRIANGLES, 0, kSkyColumns * kSkyRows * 6);
   glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
 }
 
 void GlSceneRenderer::DrawMeshes(const Camera& camera, const glm::mat4& view, const glm::mat4& viewProjection) {
   for (auto& list : _instances) list.clear();
   if (const auto* registry = _world.FindService<MeshFilterRegistry>()) {
+    // The other turrets' fields are out of view most of the time: the driver never sees them.
+    const Frustum frustum(viewProjection);
     for (const MeshFilter* filter : registry->Filters()) {
       if (!filter->IsActiveAndEnabled()) continue;
+      const glm::mat4 model = filter->transform().LocalToWorldMatrix();
+      if (!frustum.MaySee(glm::vec3(model[3]), Frustum::UnitShapeRadius(model))) continue;
       const auto* renderer = filter->GetComponent<Renderer>();
       if (renderer && !renderer->enabled()) continue;
       const Material* material = renderer ? renderer->sharedMaterial().get() : nullptr;
       const Color c = material ? material->color : Color::White();
-      _instances[static_cast<std::size_t>(filter->mesh)].push_back({filter->transform().LocalToWorldMatrix(), c.ToVec4()});
+      _instances[static_cast<std::size_t>(filter->mesh)].push_back({model, c.ToVec4()});
     }
   }
   std::size_t total = 0;
@@ -322,20 +346,19 @@ void GlSceneRenderer::DrawMeshes(const Camera& camera, const glm::mat4& view, co
   if (total == 0) return;
 
   const RenderSettings& settings = _world.renderSettings();
-  const GLuint p = _meshProgram.get();
-  glUseProgram(p);
-  glUniformMatrix4fv(glGetUniformLocation(p, "uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
-  glUniformMatrix4fv(glGetUniformLocation(p, "uView"), 1, GL_FALSE, glm::value_ptr(view));
-  glUniform3fv(glGetUniformLocation(p, "uLightDirection"), 1, glm::value_ptr(glm::normalize(glm::vec3(-0.35f, -1.0f, 0.45f))));
+  glUseProgram(_meshProgram.get());
+  glUniformMatrix4fv(_mesh.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniformMatrix4fv(_mesh.view, 1, GL_FALSE, glm::value_ptr(view));
+  glUniform3fv(_mesh.eye, 1, glm::value_ptr(camera.transform().Position()));
+  glUniform3fv(_mesh.lightDirection, 1, glm::value_ptr(glm::normalize(glm::vec3(-0.35f, -1.0f, 0.45f))));
   const glm::vec3 skyTint = settings.skybox ? Rgb(settings.skybox->color) : glm::vec3(0.55f, 0.62f, 0.72f);
-  glUniform3fv(glGetUniformLocation(p, "uSkyAmbient"), 1, glm::value_ptr(glm::mix(glm::vec3(0.42f), skyTint, 0.3f)));
-  glUniform3fv(glGetUniformLocation(p, "uGroundAmbient"), 1, glm::value_ptr(glm::vec3(0.22f)));
+  glUniform3fv(_mesh.skyAmbient, 1, glm::value_ptr(glm::mix(glm::vec3(0.42f), skyTint, 0.3f)));
+  glUniform3fv(_mesh.groundAmbient, 1, glm::value_ptr(glm::vec3(0.22f)));
   const bool fogKnown = settings.fogMode == FogMode::Linear || settings.fogMode == FogMode::Exponential ||
                         settings.fogMode == FogMode::ExponentialSquared;
-  glUniform1i(glGetUniformLocation(p, "uFogMode"), settings.fog && fogKnown ? static_cast<int>(settings.fogMode) : 0);
-  glUniform3fv(glGetUniformLocation(p, "uFogColor"), 1, glm::value_ptr(Rgb(settings.fogColor)));
-  glUniform3f(glGetUniformLocation(p, "uFogParams"), settings.fogStartDistance, settings.fogEndDistance, settings.fogDensity);
-  (void)camera;
+  glUniform1i(_mesh.fogMode, settings.fog && fogKnown ? static_cast<int>(settings.fogMode) : 0);
+  glUniform3fv(_mesh.fogColor, 1, glm::value_ptr(Rgb(settings.fogColor)));
+  glUniform3f(_mesh.fogParams, settings.fogStartDistance, settings.fogEndDistance, settings.fogDensity);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -353,7 +376,9 @@ void GlSceneRenderer::DrawMeshes(const Camera& camera, const glm::mat4& view, co
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), list.data());
     // A quad is seen from both sides; closed shapes hide their back faces.
-    if (static_cast<PrimitiveMesh>(k) == PrimitiveMesh::Quad) glDisable(GL_CULL_FACE);
+    const bool twoSided = static_cast<PrimitiveMesh>(k) == PrimitiveMesh::Quad;
+    glUniform1i(_mesh.twoSided, twoSided ? 1 : 0);
+    if (twoSided) glDisable(GL_CULL_FACE);
     else glEnable(GL_CULL_FACE);
     glBindVertexArray(mesh.vao.get());
     glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(list.size()));

@@ -1,7 +1,7 @@
 #pragma once
-// The window's drawing, as the last stage of every frame: the background (solid colour or
-// sky), lit primitive meshes instanced per shape, fog, particle effects and lines, then the
-// canvases.
+// The window's drawing, as the last stage of every frame: lit primitive meshes instanced per
+// shape with fog, the sky behind them (or a solid colour), particle effects and lines, then
+// the canvases.
 
 #include <array>
 #include <string>
@@ -50,14 +50,24 @@ class GlSceneRenderer : public WorldService {
     std::size_t instanceCapacity = 0;
   };
 
+  // Uniform locations, looked up once: a lookup by name each frame shows in a profile.
+  struct MeshUniforms {
+    GLint viewProjection, view, eye, twoSided, lightDirection, skyAmbient, groundAmbient, fogMode, fogColor, fogParams;
+  };
+  struct SkyUniforms {
+    GLint inverseViewProjection, zenith, horizon, ground;
+  };
+
   bool Init(std::string& error);
-  void DrawBackground(const Camera* camera, const glm::mat4& viewProjection);
+  void DrawSky(const Camera& camera, const glm::mat4& viewProjection);
   void DrawMeshes(const Camera& camera, const glm::mat4& view, const glm::mat4& viewProjection);
 
   World& _world;
   bool _ready = false;
   gl::Program _meshProgram;
   gl::Program _skyProgram;
+  MeshUniforms _mesh{};
+  SkyUniforms _sky{};
   gl::VertexArray _emptyVao;
   std::array<Mesh, kPrimitiveMeshCount> _meshes;
   std::array<std::vector<Instance>, kPrimitiveMeshCount> _instances;

@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_window.h"
 
 #include <random>
+#include <string_view>
 
 #include <epoxy/gl.h>
 
@@ -49,6 +50,10 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
   // Adaptive vsync first, so a late frame tears instead of waiting a whole refresh.
   if (options.vsync) window->_vsync = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
   else SDL_GL_SetSwapInterval(0);
+  // The offscreen driver draws into a pbuffer, whose swap does nothing: without a finish the
+  // driver would keep binning frame after frame and draw them all at once much later.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  window->_swapDrawsNothing = driver != nullptr && std::string_view(driver) == "offscreen";
   window->_startTicks = SDL_GetPerformanceCounter();
   window->_nextFrameTicks = window->_startTicks;
   return window;
@@ -84,7 +89,10 @@ void SdlWindow::PumpEvents(World& world) {
   if (drawable.width > 0 && drawable.height > 0 && !(world.screenSize() == drawable)) world.SetScreenSize(drawable);
 }
 
-void SdlWindow::Present() { SDL_GL_SwapWindow(_window); }
+void SdlWindow::Present() {
+  SDL_GL_SwapWindow(_window);
+  if (_swapDrawsNothing) glFinish();
+}
 
 void SdlWindow::WaitForNextFrame(int framesPerSecond) {
   if (framesPerSecond <= 0) {

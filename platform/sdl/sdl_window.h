@@ -59,6 +59,7 @@ class SdlWindow {
   SDL_GLContext _context = nullptr;
   bool _ownsVideo = false;
   bool _vsync = false;
+  bool _swapDrawsNothing = false;
   std::uint64_t _startTicks = 0;
   std::uint64_t _nextFrameTicks = 0;
   SdlInput _input;

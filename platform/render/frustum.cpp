@@ -1,0 +1,34 @@
+#include "platform/render/frustum.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+#include <glm/matrix.hpp>
+
+namespace engine {
+
+Frustum::Frustum(const glm::mat4& viewProjection) {
+  const glm::mat4 rows = glm::transpose(viewProjection);
+  _planes = {rows[3] + rows[0], rows[3] - rows[0], rows[3] + rows[1],
+             rows[3] - rows[1], rows[3] + rows[2], rows[3] - rows[2]};
+  for (glm::vec4& plane : _planes) {
+    const float length = glm::length(glm::vec3(plane));
+    if (length > 0.0f) plane /= length;
+  }
+}
+
+bool Frustum::MaySee(glm::vec3 centre, float radius) const {
+  for (const glm::vec4& plane : _planes) {
+    if (glm::dot(glm::vec3(plane), centre) + plane.w < -radius) return false;
+  }
+  return true;
+}
+
+float Frustum::UnitShapeRadius(const glm::mat4& model) {
+  const float longest = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                  glm::length(glm::vec3(model[2]))});
+  return 0.8660254f * longest;  // half the diagonal of a unit cube
+}
+
+}  // namespace engine

@@ -13,10 +13,14 @@
 namespace engine {
 
 Camera* Camera::Main(const World& world) {
-  for (Camera* camera : world.FindObjectsOfType<Camera>()) {
-    if (camera->isMain && camera->enabled()) return camera;
+  const auto* cameras = world.FindService<EnabledRegistry<Camera>>();
+  if (cameras == nullptr) return nullptr;
+  // The earliest made wins, as a search of the scene in creation order would find it.
+  Camera* main = nullptr;
+  for (Camera* camera : cameras->Items()) {
+    if (camera->isMain && (main == nullptr || camera->InstanceId() < main->InstanceId())) main = camera;
   }
-  return nullptr;
+  return main;
 }
 
 glm::mat4 Camera::ViewMatrix() const {
@@ -49,5 +53,9 @@ glm::vec3 Camera::WorldToScreenPoint(glm::vec3 world, ScreenSize screen) const {
   const float y = (clip.y / w * 0.5f + 0.5f) * static_cast<float>(screen.height);
   return {x, y, view.z};
 }
+
+void Camera::OnEnable() { world().Service<EnabledRegistry<Camera>>().Add(*this); }
+
+void Camera::OnDisable() { world().Service<EnabledRegistry<Camera>>().Remove(*this); }
 
 }  // namespace engine

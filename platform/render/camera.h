@@ -7,6 +7,7 @@
 
 #include "platform/color.h"
 #include "platform/component.h"
+#include "platform/enabled_registry.h"
 #include "platform/screen_size.h"
 
 namespace engine {
@@ -57,7 +58,17 @@ class Camera : public Component {
   glm::vec3 WorldToScreenPoint(glm::vec3 world, ScreenSize screen) const;
 
   /// The first active, enabled camera marked `isMain`, in creation order; null when none.
+  /// Enabled cameras are kept in `EnabledRegistry<Camera>`.
   static Camera* Main(const World& world);
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  template <class>
+  friend class EnabledRegistry;
+  std::size_t _registryIndex = 0;
 };
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <cassert>
 
+#include "platform/world.h"
+
 namespace engine {
 
 void LineRenderer::SetPosition(int index, glm::vec3 point) {
@@ -15,5 +17,9 @@ glm::vec3 LineRenderer::GetPosition(int index) const {
   if (index < 0 || index >= positionCount) return glm::vec3(0.0f);
   return _points[static_cast<std::size_t>(index)];
 }
+
+void LineRenderer::OnEnable() { world().Service<EnabledRegistry<LineRenderer>>().Add(*this); }
+
+void LineRenderer::OnDisable() { world().Service<EnabledRegistry<LineRenderer>>().Remove(*this); }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <glm/vec3.hpp>
 
 #include "platform/color.h"
+#include "platform/enabled_registry.h"
 #include "platform/render/renderer.h"
 
 namespace engine {
@@ -30,7 +31,14 @@ class LineRenderer : public Renderer {
     v("useWorldSpace", useWorldSpace);
   }
 
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
  private:
+  template <class>
+  friend class EnabledRegistry;
+  std::size_t _registryIndex = 0;
   std::array<glm::vec3, positionCount> _points{glm::vec3(0.0f), glm::vec3(0.0f)};
 };
 

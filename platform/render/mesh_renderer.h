@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/component.h"
-#include "platform/world_service.h"
+#include "platform/enabled_registry.h"
 
 namespace engine {
 
@@ -25,7 +25,8 @@ enum class PrimitiveMesh : unsigned char {
 inline constexpr std::size_t kPrimitiveMeshCount = 4;
 
 /// Draws its object as `mesh`, lit, in the colour of the object's Renderer material
-/// (slot 0; white without one). Only enabled filters on active objects are drawn.
+/// (slot 0; white without one). Only enabled filters on active objects are drawn; they are
+/// kept in `EnabledRegistry<MeshFilter>`.
 class MeshFilter : public Component {
  public:
   PrimitiveMesh mesh = PrimitiveMesh::Cube;
@@ -40,25 +41,9 @@ class MeshFilter : public Component {
   void OnDisable() override;
 
  private:
-  friend class MeshFilterRegistry;
+  template <class>
+  friend class EnabledRegistry;
   std::size_t _registryIndex = 0;
-};
-
-/// Every drawn MeshFilter of one world, kept as they are enabled and disabled so a renderer
-/// walks them without searching the scene each frame. Order is not kept.
-class MeshFilterRegistry : public WorldService {
- public:
-  explicit MeshFilterRegistry(World&) {}
-  void RunStage(FrameStage) override {}
-
-  /// The filters drawn this frame.
-  const std::vector<MeshFilter*>& Filters() const { return _filters; }
-
-  void _Add(MeshFilter& filter);
-  void _Remove(MeshFilter& filter);
-
- private:
-  std::vector<MeshFilter*> _filters;
 };
 
 }  // namespace engine

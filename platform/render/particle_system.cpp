@@ -95,4 +95,8 @@ void ParticleSystem::_EndIfDone() {
   _stopped.Emit();
 }
 
+void ParticleSystem::OnEnable() { world().Service<EnabledRegistry<ParticleSystem>>().Add(*this); }
+
+void ParticleSystem::OnDisable() { world().Service<EnabledRegistry<ParticleSystem>>().Remove(*this); }
+
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include <glm/vec3.hpp>
 
 #include "platform/color.h"
+#include "platform/enabled_registry.h"
 #include "platform/render/renderer.h"
 #include "platform/signal.h"
 
@@ -99,8 +100,13 @@ class ParticleSystem : public Renderer {
  protected:
   void Awake() override;
   void Update() override;
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
+  template <class>
+  friend class EnabledRegistry;
+  std::size_t _registryIndex = 0;
   void _Emit(std::size_t count);
   void _EndIfDone();
 

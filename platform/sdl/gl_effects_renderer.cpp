@@ -83,8 +83,8 @@ void GlEffectsRenderer::Draw(World& world, const Camera& camera, const glm::mat4
   const glm::vec3 eyePosition = eye.Position();
   const glm::vec3 right = eye.Right(), up = eye.Up();
 
-  for (const LineRenderer* line : world.FindObjectsOfType<LineRenderer>()) {
-    if (!line->enabled() || line->width <= 0.0f) continue;
+  for (const LineRenderer* line : world.Service<EnabledRegistry<LineRenderer>>().Items()) {
+    if (line->width <= 0.0f) continue;
     glm::vec3 a = line->GetPosition(0), b = line->GetPosition(1);
     if (!line->useWorldSpace) {
       a = line->transform().TransformPoint(a);
@@ -99,8 +99,8 @@ void GlEffectsRenderer::Draw(World& world, const Camera& camera, const glm::mat4
     Quad(mid, along * 0.5f, glm::normalize(side) * (line->width * 0.5f), Tinted(line->color, line->sharedMaterial()), 1.0f);
   }
 
-  for (const ParticleSystem* effect : world.FindObjectsOfType<ParticleSystem>()) {
-    if (!effect->enabled() || effect->Particles().empty()) continue;
+  for (const ParticleSystem* effect : world.Service<EnabledRegistry<ParticleSystem>>().Items()) {
+    if (effect->Particles().empty()) continue;
     glm::vec3 u = right, v = up;
     if (effect->facing == ParticleFacing::AlongDirection) {
       Across(effect->transform().TransformDirection(effect->direction), u, v);

@@ -327,10 +327,10 @@ void GlSceneRenderer::DrawSky(const Camera& camera, const glm::mat4& viewProject
 
 void GlSceneRenderer::DrawMeshes(const Camera& camera, const glm::mat4& view, const glm::mat4& viewProjection) {
   for (auto& list : _instances) list.clear();
-  if (const auto* registry = _world.FindService<MeshFilterRegistry>()) {
+  if (const auto* registry = _world.FindService<EnabledRegistry<MeshFilter>>()) {
     // The other turrets' fields are out of view most of the time: the driver never sees them.
     const Frustum frustum(viewProjection);
-    for (const MeshFilter* filter : registry->Filters()) {
+    for (const MeshFilter* filter : registry->Items()) {
       if (!filter->IsActiveAndEnabled()) continue;
       const glm::mat4 model = filter->transform().LocalToWorldMatrix();
       if (!frustum.MaySee(glm::vec3(model[3]), Frustum::UnitShapeRadius(model))) continue;

@@ -11,6 +11,7 @@
 #include "platform/game_object.h"
 #include "platform/sdl/mipmaps.h"
 #include "platform/render/camera.h"
+#include "platform/render/frustum.h"
 #include "platform/transform.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -120,10 +121,14 @@ bool GlUiRenderer::Init(std::string& error) {
 
 void GlUiRenderer::Draw(World& world, const Camera* camera, const glm::mat4& viewProjection, ScreenSize screen) {
   if (!_program) return;
-  _order = world.FindObjectsOfType<Canvas>();
-  // Roots only; nested canvases draw inside their root's walk.
-  std::erase_if(_order, [](const Canvas* c) { return !c->enabled() || c->ParentCanvas() != nullptr; });
-
+  _worldCanvases.clear();
+  _screenCanvases.clear();
+  for (const Canvas* canvas : world.Service<EnabledRegistry<Canvas>>().Items()) {
+    // Roots only; nested canvases draw inside their root's walk.
+    if (canvas->ParentCanvas() != nullptr) continue;
+    if (canvas->renderMode != RenderMode::WorldSpace) _screenCanvases.push_back(canvas);
+    else if (camera) _worldCanvases.push_back({canvas, 0.0f});
+  }
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -134,19 +139,31 @@ void GlUiRenderer::Draw(World& world, const Camera* camera, const glm::mat4& vie
   glBindTexture(GL_TEXTURE_2D, _spriteTexture.get());
   _quads.Bind();
 
-  if (camera) {
-    // Farthest first, so nearer labels blend over farther ones.
+  if (camera && !_worldCanvases.empty()) {
     const glm::vec3 eye = camera->transform().Position();
-    std::vector<Canvas*>& order = _order;
-    std::stable_sort(order.begin(), order.end(), [&eye](const Canvas* a, const Canvas* b) {
-      const bool aWorld = a->renderMode == RenderMode::WorldSpace, bWorld = b->renderMode == RenderMode::WorldSpace;
-      if (aWorld != bWorld) return aWorld;
-      if (!aWorld) return false;
-      return glm::distance(a->transform().Position(), eye) > glm::distance(b->transform().Position(), eye);
+    const Frustum frustum(viewProjection);
+    std::erase_if(_worldCanvases, [&](WorldCanvas& entry) {
+      const glm::mat4 toWorld = entry.canvas->transform().LocalToWorldMatrix();
+      const glm::vec3 centre(toWorld[3]);
+      // Children may reach past their root's rectangle: twice its half-diagonal, at least a unit.
+      const float radius = std::max(glm::length(entry.canvas->Size()), 1.0f) * Frustum::UnitShapeRadius(toWorld);
+      if (!frustum.MaySee(centre, radius)) return true;
+      entry.distance = glm::distance(centre, eye);
+      return false;
+    });
+    // Farthest first, so nearer labels blend over farther ones.
+    std::sort(_worldCanvases.begin(), _worldCanvases.end(), [](const WorldCanvas& a, const WorldCanvas& b) {
+      if (a.distance != b.distance) return a.distance > b.distance;
+      return a.canvas->InstanceId() < b.canvas->InstanceId();
     });
     _vertices.clear();
-    for (const Canvas* canvas : _order) {
-      if (canvas->renderMode == RenderMode::WorldSpace) Walk(canvas->transform(), canvas->transform().LocalToWorldMatrix(), world.console());
+    for (const WorldCanvas& entry : _worldCanvases) {
+      const Transform& root = entry.canvas->transform();
+      glm::mat4 toWorld = root.LocalToWorldMatrix();
+      // A canvas reads from its front (looking along its +z); one turned towards the camera
+      // is seen from behind and is mirrored back so its text still reads the right way.
+      if (glm::dot(eye - glm::vec3(toWorld[3]), glm::vec3(toWorld[2])) > 0.0f) toWorld = glm::scale(toWorld, {-1.0f, 1.0f, 1.0f});
+      Walk(root, toWorld, world.console());
     }
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
@@ -154,15 +171,13 @@ void GlUiRenderer::Draw(World& world, const Camera* camera, const glm::mat4& vie
     glDepthMask(GL_TRUE);
   }
 
-  std::stable_sort(_order.begin(), _order.end(), [](const Canvas* a, const Canvas* b) {
-    const bool aScreen = a->renderMode != RenderMode::WorldSpace, bScreen = b->renderMode != RenderMode::WorldSpace;
-    if (aScreen != bScreen) return bScreen;
-    return a->sortOrder < b->sortOrder;
+  // Higher sort orders on top; equal ones in the order they were made.
+  std::sort(_screenCanvases.begin(), _screenCanvases.end(), [](const Canvas* a, const Canvas* b) {
+    if (a->sortOrder != b->sortOrder) return a->sortOrder < b->sortOrder;
+    return a->InstanceId() < b->InstanceId();
   });
   _vertices.clear();
-  for (const Canvas* canvas : _order) {
-    if (canvas->renderMode != RenderMode::WorldSpace) Walk(canvas->transform(), glm::mat4(1.0f), world.console());
-  }
+  for (const Canvas* canvas : _screenCanvases) Walk(canvas->transform(), glm::mat4(1.0f), world.console());
   glDisable(GL_DEPTH_TEST);
   Flush(glm::orthoLH_NO(0.0f, static_cast<float>(screen.width), 0.0f, static_cast<float>(screen.height), -1.0f, 1.0f));
   glBindVertexArray(0);

@@ -37,8 +37,8 @@ class GlUiRenderer {
   /// Text metrics matching what is drawn; null when no font could be loaded.
   const TextMeasurer* Measurer() const { return _measurer.get(); }
 
-  /// World-space canvases as seen through `viewProjection` (farthest first), then
-  /// screen-space ones by sort order over the whole screen.
+  /// World-space canvases in view of `viewProjection` (farthest first, each read from the
+  /// side the camera is on), then screen-space ones by sort order over the whole screen.
   void Draw(World& world, const Camera* camera, const glm::mat4& viewProjection, ScreenSize screen);
 
  private:
@@ -67,7 +67,12 @@ class GlUiRenderer {
   GLint _matrixLocation = -1;
 
   std::vector<Vertex> _vertices;
-  std::vector<Canvas*> _order;
+  struct WorldCanvas {
+    const Canvas* canvas;
+    float distance;
+  };
+  std::vector<WorldCanvas> _worldCanvases;
+  std::vector<const Canvas*> _screenCanvases;
   std::vector<float> _lineWidths;
   std::vector<std::string> _warnedSprites;
 };

@@ -50,4 +50,8 @@ glm::vec2 Canvas::Size() const {
   return pixels / ScaleFactor();
 }
 
+void Canvas::OnEnable() { world().Service<EnabledRegistry<Canvas>>().Add(*this); }
+
+void Canvas::OnDisable() { world().Service<EnabledRegistry<Canvas>>().Remove(*this); }
+
 }  // namespace engine

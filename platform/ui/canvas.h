@@ -5,6 +5,7 @@
 #include <glm/vec2.hpp>
 
 #include "platform/component.h"
+#include "platform/enabled_registry.h"
 #include "platform/ref.h"
 
 namespace engine {
@@ -57,6 +58,15 @@ class Canvas : public Component {
   glm::vec2 Size() const;
   /// True for the two screen-space modes (of the root canvas).
   bool IsScreenSpace() const { return RootCanvas().renderMode != RenderMode::WorldSpace; }
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  template <class>
+  friend class EnabledRegistry;
+  std::size_t _registryIndex = 0;
 };
 
 }  // namespace engine

@@ -232,5 +232,32 @@ TEST_F(SceneRendererTest, BeamLineAndParticleSprayDrawInTheirColours) {
   EXPECT_GT(magenta[2], magenta[1] + 60);
 }
 
+TEST_F(SceneRendererTest, WorldCanvasReadsTheSameWayFromEitherSide) {
+  world->Find("Cube")->SetActive(false);
+  GameObject& sign = world->CreateObject("Sign");
+  sign.AddComponent<engine::Canvas>().renderMode = RenderMode::WorldSpace;
+  sign.AddComponent<RectTransform>().sizeDelta = {4, 2};
+  // Green on the canvas's left half.
+  RectTransform& left = UiElement(sign.transform(), {2, 2}, {-1, 0});
+  left.gameObject().AddComponent<Image>().color = Color{0.1f, 0.9f, 0.2f, 1};
+
+  struct Case {
+    const char* name;
+    glm::vec3 lookAt;
+  };
+  // Its front looks along +z, away from the camera; turned, it faces the camera as the
+  // floating money texts do.
+  for (const Case c : {Case{"front", {0, 0, 6}}, Case{"turned towards the camera", {0, 0, -6}}}) {
+    SCOPED_TRACE(c.name);
+    sign.transform().LookAt(c.lookAt, {0, 1, 0});
+    const FramePixels frame = Frame();
+    const glm::vec3 leftPoint = camera->WorldToScreenPoint({-1.5f, 0, 0}, world->screenSize());
+    const glm::vec3 rightPoint = camera->WorldToScreenPoint({1.5f, 0, 0}, world->screenSize());
+    const unsigned char* seenLeft = frame.At(static_cast<int>(leftPoint.x), static_cast<int>(leftPoint.y));
+    EXPECT_GT(seenLeft[1], seenLeft[0] + 80);
+    EXPECT_TRUE(Near(frame.At(static_cast<int>(rightPoint.x), static_cast<int>(rightPoint.y)), kBackground));
+  }
+}
+
 }  // namespace
 }  // namespace engine

@@ -50,7 +50,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
   // Adaptive vsync first, so a late frame tears instead of waiting a whole refresh.
   if (options.vsync) window->_vsync = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
   else SDL_GL_SetSwapInterval(0);
-  // The offscreen driver draws into a pbuffer, whose swap does nothing: without a finish the
+  // The offscreen driver draws into a pbuffer, whose swap does nothing: without a flush the
   // driver would keep binning frame after frame and draw them all at once much later.
   const char* driver = SDL_GetCurrentVideoDriver();
   window->_swapDrawsNothing = driver != nullptr && std::string_view(driver) == "offscreen";
@@ -60,6 +60,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
 }
 
 SdlWindow::~SdlWindow() {
+  if (_frameInFlight) glDeleteSync(_frameInFlight);
   if (_context) SDL_GL_DeleteContext(_context);
   if (_window) SDL_DestroyWindow(_window);
   if (_ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -91,7 +92,23 @@ void SdlWindow::PumpEvents(World& world) {
 
 void SdlWindow::Present() {
   SDL_GL_SwapWindow(_window);
-  if (_swapDrawsNothing) glFinish();
+  if (!_swapDrawsNothing) return;
+  if (!_presentedOnce) {
+    // The first frame is on screen when this returns, so start-up times mean what they say.
+    glFinish();
+    _presentedOnce = true;
+    return;
+  }
+  // The driver's threads draw this frame while the next is built, as a GPU would; waiting for
+  // the one before keeps the queue (and its memory) to one frame.
+  GLsync drawn = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  glFlush();
+  if (_frameInFlight) {
+    constexpr GLuint64 kOneSecond = 1'000'000'000;
+    glClientWaitSync(_frameInFlight, 0, kOneSecond);
+    glDeleteSync(_frameInFlight);
+  }
+  _frameInFlight = drawn;
 }
 
 void SdlWindow::WaitForNextFrame(int framesPerSecond) {

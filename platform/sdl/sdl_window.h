@@ -6,6 +6,7 @@
 #include <string>
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 #include <glm/vec2.hpp>
 
 #include "platform/screen_size.h"
@@ -41,7 +42,9 @@ class SdlWindow {
   /// Handles every pending event: pointer, touch and keys into `world.input()`, the drawable
   /// size into the world's screen size, a close request or Escape into World::Quit.
   void PumpEvents(World& world);
-  /// Shows the frame drawn since the last call.
+  /// Shows the frame drawn since the last call. Offscreen, the frame is handed to the driver
+  /// and drawn while the next one is built; the one before it is waited for, so one frame is
+  /// in flight at most (the first is finished at once).
   void Present();
   /// Sleeps until the next frame is due at `framesPerSecond` (none when it is not positive and
   /// vsync paces the swaps, else 60).
@@ -60,6 +63,8 @@ class SdlWindow {
   bool _ownsVideo = false;
   bool _vsync = false;
   bool _swapDrawsNothing = false;
+  bool _presentedOnce = false;
+  GLsync _frameInFlight = nullptr;
   std::uint64_t _startTicks = 0;
   std::uint64_t _nextFrameTicks = 0;
   SdlInput _input;

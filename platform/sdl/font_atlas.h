@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -39,6 +40,9 @@ class FontAtlas {
   int Width() const { return _width; }
   int Height() const { return _height; }
   const std::vector<unsigned char>& Pixels() const { return _pixels; }
+  /// Hands the pixels over (once they are a texture the copy is a megabyte for nothing);
+  /// the glyphs stay.
+  std::vector<unsigned char> TakePixels() { return std::move(_pixels); }
 
  private:
   FontAtlas() = default;

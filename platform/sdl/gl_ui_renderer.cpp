@@ -60,11 +60,11 @@ void main() {
 constexpr float kFontBakeSize = 64.0f;
 
 void UploadTexture(GLuint texture, GLint internalFormat, GLenum format, int channels, int width, int height,
-                   const std::vector<unsigned char>& pixels) {
+                   std::vector<unsigned char> pixels) {
   glBindTexture(GL_TEXTURE_2D, texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, format, GL_UNSIGNED_BYTE, pixels.data());
-  MipLevel level{width, height, pixels};
+  MipLevel level{width, height, std::move(pixels)};
   for (GLint index = 1; level.width > 1 || level.height > 1; ++index) {
     level = HalveLevel(level, channels);
     glTexImage2D(GL_TEXTURE_2D, index, internalFormat, level.width, level.height, 0, format, GL_UNSIGNED_BYTE,
@@ -101,14 +101,14 @@ bool GlUiRenderer::Init(std::string& error) {
   _fontTexture = gl::MakeTexture();
   if (_font) {
     _measurer = std::make_unique<FontTextMeasurer>(*_font);
-    UploadTexture(_fontTexture.get(), GL_R8, GL_RED, 1, _font->Width(), _font->Height(), _font->Pixels());
+    UploadTexture(_fontTexture.get(), GL_R8, GL_RED, 1, _font->Width(), _font->Height(), _font->TakePixels());
   } else {
     // Labels then draw nothing; the rest of the interface still works.
     error = fontError;
   }
   _sprites = SpriteSheet::Generate();
   _spriteTexture = gl::MakeTexture();
-  UploadTexture(_spriteTexture.get(), GL_RGBA8, GL_RGBA, 4, _sprites.Width(), _sprites.Height(), _sprites.Pixels());
+  UploadTexture(_spriteTexture.get(), GL_RGBA8, GL_RGBA, 4, _sprites.Width(), _sprites.Height(), _sprites.TakePixels());
 
   _quads.Init(sizeof(Vertex), {{3, offsetof(Vertex, position)},
                                {2, offsetof(Vertex, uv)},

@@ -3,6 +3,7 @@
 // discs and rings for the joystick, and the inline sprites of rich text (the coin is index 2).
 
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -34,6 +35,8 @@ class SpriteSheet {
   int Height() const { return _height; }
   /// RGBA8, rows from the top, straight alpha.
   const std::vector<unsigned char>& Pixels() const { return _pixels; }
+  /// Hands the pixels over once they are uploaded; the frames stay.
+  std::vector<unsigned char> TakePixels() { return std::move(_pixels); }
 
  private:
   struct Entry {

@@ -6,18 +6,14 @@
 #include <cstddef>
 #include <vector>
 
+#include "platform/component.h"
+#include "platform/world.h"
 #include "platform/world_service.h"
 
 namespace engine {
 
-class World;
-
 /// Every enabled `T` on an active object, in no particular order (removal swaps with the
-/// last). `T` registers itself from OnEnable and OnDisable and carries the slot it sits in:
-///
-///   private:
-///     template <class> friend class EnabledRegistry;
-///     std::size_t _registryIndex = 0;
+/// last). `T` derives from `RegisteredWhileEnabled<T>`, which keeps it here.
 template <class T>
 class EnabledRegistry : public WorldService {
  public:
@@ -42,6 +38,26 @@ class EnabledRegistry : public WorldService {
 
  private:
   std::vector<T*> _items;
+};
+
+/// A component class kept in `EnabledRegistry<T>` while it is enabled on an active object:
+/// `class Camera : public RegisteredWhileEnabled<Camera>`; `Base` is the class it extends.
+template <class T, class Base = Component>
+class RegisteredWhileEnabled : public Base {
+ protected:
+  void OnEnable() override {
+    Base::OnEnable();
+    this->world().template Service<EnabledRegistry<T>>().Add(static_cast<T&>(*this));
+  }
+  void OnDisable() override {
+    this->world().template Service<EnabledRegistry<T>>().Remove(static_cast<T&>(*this));
+    Base::OnDisable();
+  }
+
+ private:
+  template <class>
+  friend class EnabledRegistry;
+  std::size_t _registryIndex = 0;
 };
 
 }  // namespace engine

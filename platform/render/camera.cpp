@@ -54,8 +54,4 @@ glm::vec3 Camera::WorldToScreenPoint(glm::vec3 world, ScreenSize screen) const {
   return {x, y, view.z};
 }
 
-void Camera::OnEnable() { world().Service<EnabledRegistry<Camera>>().Add(*this); }
-
-void Camera::OnDisable() { world().Service<EnabledRegistry<Camera>>().Remove(*this); }
-
 }  // namespace engine

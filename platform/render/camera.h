@@ -27,7 +27,7 @@ enum class CameraClearFlags {
 };
 
 /// A camera. The game's main one sets `isMain`.
-class Camera : public Component {
+class Camera : public RegisteredWhileEnabled<Camera> {
  public:
   CameraClearFlags clearFlags = CameraClearFlags::Skybox;
   /// The fill colour when clearing with SolidColor.
@@ -60,15 +60,6 @@ class Camera : public Component {
   /// The first active, enabled camera marked `isMain`, in creation order; null when none.
   /// Enabled cameras are kept in `EnabledRegistry<Camera>`.
   static Camera* Main(const World& world);
-
- protected:
-  void OnEnable() override;
-  void OnDisable() override;
-
- private:
-  template <class>
-  friend class EnabledRegistry;
-  std::size_t _registryIndex = 0;
 };
 
 }  // namespace engine

@@ -18,8 +18,4 @@ glm::vec3 LineRenderer::GetPosition(int index) const {
   return _points[static_cast<std::size_t>(index)];
 }
 
-void LineRenderer::OnEnable() { world().Service<EnabledRegistry<LineRenderer>>().Add(*this); }
-
-void LineRenderer::OnDisable() { world().Service<EnabledRegistry<LineRenderer>>().Remove(*this); }
-
 }  // namespace engine

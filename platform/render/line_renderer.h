@@ -13,7 +13,7 @@ namespace engine {
 
 /// A line from point 0 to point 1, drawn with its material while enabled. Points are in world
 /// space unless `useWorldSpace` is false, then in the object's own space.
-class LineRenderer : public Renderer {
+class LineRenderer : public RegisteredWhileEnabled<LineRenderer, Renderer> {
  public:
   static constexpr int positionCount = 2;
   float width = 0.1f;
@@ -31,14 +31,7 @@ class LineRenderer : public Renderer {
     v("useWorldSpace", useWorldSpace);
   }
 
- protected:
-  void OnEnable() override;
-  void OnDisable() override;
-
  private:
-  template <class>
-  friend class EnabledRegistry;
-  std::size_t _registryIndex = 0;
   std::array<glm::vec3, positionCount> _points{glm::vec3(0.0f), glm::vec3(0.0f)};
 };
 

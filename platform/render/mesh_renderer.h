@@ -27,7 +27,7 @@ inline constexpr std::size_t kPrimitiveMeshCount = 4;
 /// Draws its object as `mesh`, lit, in the colour of the object's Renderer material
 /// (slot 0; white without one). Only enabled filters on active objects are drawn; they are
 /// kept in `EnabledRegistry<MeshFilter>`.
-class MeshFilter : public Component {
+class MeshFilter : public RegisteredWhileEnabled<MeshFilter> {
  public:
   PrimitiveMesh mesh = PrimitiveMesh::Cube;
 
@@ -35,15 +35,6 @@ class MeshFilter : public Component {
   void EditorFields(V& v) {
     v("mesh", mesh);
   }
-
- protected:
-  void OnEnable() override;
-  void OnDisable() override;
-
- private:
-  template <class>
-  friend class EnabledRegistry;
-  std::size_t _registryIndex = 0;
 };
 
 }  // namespace engine

@@ -95,8 +95,4 @@ void ParticleSystem::_EndIfDone() {
   _stopped.Emit();
 }
 
-void ParticleSystem::OnEnable() { world().Service<EnabledRegistry<ParticleSystem>>().Add(*this); }
-
-void ParticleSystem::OnDisable() { world().Service<EnabledRegistry<ParticleSystem>>().Remove(*this); }
-
 }  // namespace engine

@@ -35,7 +35,7 @@ struct Particle {
 /// ends by itself unless it loops; `Stop` ends emission at once. When emission has ended and
 /// the last particle has died, `Stopped` fires once. Draws come from the world's Random, so a
 /// seeded run replays the same particles. Nothing is allocated while it plays.
-class ParticleSystem : public Renderer {
+class ParticleSystem : public RegisteredWhileEnabled<ParticleSystem, Renderer> {
  public:
   float duration = 1.0f;
   bool loop = false;
@@ -100,13 +100,8 @@ class ParticleSystem : public Renderer {
  protected:
   void Awake() override;
   void Update() override;
-  void OnEnable() override;
-  void OnDisable() override;
 
  private:
-  template <class>
-  friend class EnabledRegistry;
-  std::size_t _registryIndex = 0;
   void _Emit(std::size_t count);
   void _EndIfDone();
 

@@ -50,8 +50,4 @@ glm::vec2 Canvas::Size() const {
   return pixels / ScaleFactor();
 }
 
-void Canvas::OnEnable() { world().Service<EnabledRegistry<Canvas>>().Add(*this); }
-
-void Canvas::OnDisable() { world().Service<EnabledRegistry<Canvas>>().Remove(*this); }
-
 }  // namespace engine

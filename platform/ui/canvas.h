@@ -27,7 +27,7 @@ enum class RenderMode {
 /// (0 follows the width, 1 the height, 0.5 the default, halfway between).
 /// A canvas below another one lays out as a plain rectangle of its parent and draws in its
 /// root canvas's order.
-class Canvas : public Component {
+class Canvas : public RegisteredWhileEnabled<Canvas> {
  public:
   RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
   /// The camera that draws a ScreenSpaceCamera canvas, or the event camera of a world-space one.
@@ -58,15 +58,6 @@ class Canvas : public Component {
   glm::vec2 Size() const;
   /// True for the two screen-space modes (of the root canvas).
   bool IsScreenSpace() const { return RootCanvas().renderMode != RenderMode::WorldSpace; }
-
- protected:
-  void OnEnable() override;
-  void OnDisable() override;
-
- private:
-  template <class>
-  friend class EnabledRegistry;
-  std::size_t _registryIndex = 0;
 };
 
 }  // namespace engine

@@ -1,9 +1,8 @@
-// The physics step allocates nothing once play is steady. This binary counts every
-// operator new, so the count is only read around the steps.
+// The physics step allocates nothing once play is steady. This binary counts every malloc
+// (Bullet allocates with malloc, not operator new), so the count is only read around the steps.
 
 #include <atomic>
-#include <cstdlib>
-#include <new>
+#include <cstddef>
 
 #include <gtest/gtest.h>
 
@@ -22,13 +21,11 @@ std::atomic<long> gAllocations{0};
 #define QB_COUNT_ALLOCATIONS 0
 #else
 #define QB_COUNT_ALLOCATIONS 1
-void* operator new(std::size_t size) {
-  ++gAllocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
+extern "C" void* __libc_malloc(std::size_t size);
+extern "C" void* malloc(std::size_t size) noexcept {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_malloc(size);
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 #endif
 
 namespace engine {
@@ -37,10 +34,10 @@ namespace {
 class Pooled : public Component, public TriggerListener {
  public:
   int hits = 0;
-  // Like a pooled shot: off on its first hit, back on at the top of the field.
+  // Like a pooled shot: back in the pool on its first hit, out again a while later.
   void OnTriggerEnter(Collider&) override {
     ++hits;
-    GetComponent<SphereCollider>()->SetEnabled(false);
+    gameObject().SetActive(false);
   }
 };
 
@@ -67,10 +64,13 @@ TEST(PhysicsSteadyStateTest, StepsWithContactsAndPoolChurnAllocateNothing) {
   }
   auto play = [&](int steps) {
     for (int s = 0; s < steps; ++s) {
+      // Every few steps the pool hands out again whatever came back, as a firing turret does.
       for (Rigidbody* body : shots) {
-        if (body->transform().Position().y < -4.0f) {
-          body->transform().SetPosition({body->transform().Position().x, 2.0f, body->transform().Position().z});
-          body->GetComponent<SphereCollider>()->SetEnabled(true);
+        GameObject& shot = body->gameObject();
+        const glm::vec3 at = body->transform().Position();
+        if (shot.ActiveSelf() ? at.y < -4.0f : s % 7 == 0) {
+          shot.SetActive(true);
+          body->transform().SetPosition({at.x, 2.0f, at.z});
         }
       }
       physics.Simulate(0.02f);

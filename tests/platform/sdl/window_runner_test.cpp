@@ -2,8 +2,12 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -33,8 +37,8 @@ class WindowRunnerTest : public ::testing::Test {
  protected:
   void SetUp() override { setenv("SDL_VIDEODRIVER", "offscreen", 1); }
 
-  int Run(WindowRunOptions options) {
-    options.dataDir = data.path() / "data";
+  int Run(WindowRunOptions options, const char* dataFolder = "data") {
+    options.dataDir = data.path() / dataFolder;
     options.seed = 7;
     out.str("");
     err.str("");
@@ -48,8 +52,9 @@ class WindowRunnerTest : public ::testing::Test {
   std::string skip;
 };
 
-// The shipped scene's play button, laid out on a screen of `size`, in pixels from the bottom left.
-glm::vec2 PlayButtonCentre(engine::ScreenSize size) {
+// Where the shipped scene lays out the object called `name` (shown or not) on a screen of
+// `size`, in pixels from the bottom left.
+engine::Rect LaidOut(const std::string& name, engine::ScreenSize size) {
   engine::AssetDatabase database(engine::DefaultAssetDir(), GameTypes());
   engine::SceneErrors errors;
   auto scene = LoadCheckedScene(database, kMainScene, errors);
@@ -60,11 +65,46 @@ glm::vec2 PlayButtonCentre(engine::ScreenSize size) {
   world.SetScreenSize(size);
   world.LoadScene(*scene);
   world.Step(1.0f / 60);
-  engine::GameObject* play = world.Find("btn_Play");
-  auto* rect = play ? play->GetComponent<engine::RectTransform>() : nullptr;
-  EXPECT_NE(rect, nullptr);
-  return rect ? rect->ScreenRect().Center() : glm::vec2{};
+  for (const engine::RectTransform* rect : world.FindObjectsOfType<engine::RectTransform>(true)) {
+    if (rect->gameObject().Name() == name) return rect->ScreenRect();
+  }
+  ADD_FAILURE() << "no " << name << " in the scene";
+  return {};
 }
+
+// A screenshot as RGBA rows from the bottom, like the engine's screen positions.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgba;
+  const unsigned char* At(int x, int y) const {
+    return &rgba[(static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4];
+  }
+  template <class Test>
+  int Count(engine::Rect area, Test test) const {
+    int count = 0;
+    for (int y = std::max(0, static_cast<int>(area.min.y)); y < std::min(height, static_cast<int>(area.Max().y)); ++y) {
+      for (int x = std::max(0, static_cast<int>(area.min.x)); x < std::min(width, static_cast<int>(area.Max().x)); ++x) {
+        if (test(At(x, y))) ++count;
+      }
+    }
+    return count;
+  }
+};
+
+Picture Load(const std::filesystem::path& file) {
+  Picture picture;
+  int channels = 0;
+  unsigned char* png = stbi_load(file.string().c_str(), &picture.width, &picture.height, &channels, 4);
+  EXPECT_NE(png, nullptr) << file;
+  if (png) picture.rgba.assign(png, png + static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 4);
+  stbi_image_free(png);
+  return picture;
+}
+
+// Lit gold of the cheapest blocks and of the coin: strong red, a little less green, little blue.
+bool Golden(const unsigned char* px) { return px[0] > 140 && px[1] > 100 && px[2] < 90 && px[0] >= px[1]; }
+
+glm::vec2 PlayButtonCentre(engine::ScreenSize size) { return LaidOut("btn_Play", size).Center(); }
 
 TEST_F(WindowRunnerTest, ScreenshotShowsTheHomeMenuPlayButton) {
   WindowRunOptions options;
@@ -92,6 +132,38 @@ TEST_F(WindowRunnerTest, ScreenshotShowsTheHomeMenuPlayButton) {
   EXPECT_GT(std::abs(button[0] - beside[0]) + std::abs(button[1] - beside[1]) + std::abs(button[2] - beside[2]), 40)
       << "the button stands out from what lies beside it";
   stbi_image_free(png);
+}
+
+TEST_F(WindowRunnerTest, PlayShowsTheMoneyCounterAndTheFirstFieldAndASwipeMovesTheView) {
+  const auto script = [&](const char* file, const char* steps) {
+    const std::filesystem::path path = data.path() / file;
+    std::ofstream(path) << steps;
+    return path;
+  };
+  WindowRunOptions options;
+  options.frames = 150;  // 2.5 s: play at 0.3 s, a swipe at 1 s, and the camera's 0.6 s blend
+  options.inputScript = script("play.json", R"([{"at": 0.3, "click": "btn_Play"}])");
+  options.screenshot = data.path() / "play.png";
+  const int code = Run(options, "first");
+  if (!skip.empty()) GTEST_SKIP() << "no GL context can be made here: " << skip;
+  ASSERT_EQ(code, 0) << err.str();
+  options.inputScript = script("swipe.json", R"([{"at": 0.3, "click": "btn_Play"}, {"at": 1.0, "swipe": "up"}])");
+  options.screenshot = data.path() / "swipe.png";
+  ASSERT_EQ(Run(options, "second"), 0) << err.str();
+
+  const Picture played = Load(data.path() / "play.png");
+  const Picture swiped = Load(data.path() / "swipe.png");
+  ASSERT_EQ(played.width, 540);
+  ASSERT_EQ(played.height, 960);
+  // The counter's coin sprite and the first turret's gold blocks, below the header.
+  EXPECT_GT(played.Count(LaidOut("txt_money", {540, 960}), Golden), 100) << "the money counter";
+  EXPECT_GT(played.Count(engine::Rect{{0, 200}, {540, 500}}, Golden), 2000) << "the gold blocks";
+  int changed = 0;
+  for (std::size_t i = 0; i < played.rgba.size(); i += 4) {
+    if (std::abs(played.rgba[i] - swiped.rgba[i]) + std::abs(played.rgba[i + 1] - swiped.rgba[i + 1]) > 60) ++changed;
+  }
+  EXPECT_GT(changed, 540 * 960 / 10) << "the next turret's view";
+  EXPECT_LT(swiped.Count(engine::Rect{{0, 200}, {540, 500}}, Golden), 2000) << "the next field is not gold";
 }
 
 TEST_F(WindowRunnerTest, FrameStatsEndTheOutput) {

@@ -22,6 +22,9 @@ struct WindowOptions {
   ScreenSize size{540, 960};
   bool resizable = true;
   bool vsync = true;
+  /// An OpenGL ES 3.0 context instead of desktop 3.3 core: what a phone offers, so the
+  /// renderer's shaders can be checked against it.
+  bool es = false;
 };
 
 /// A seed for a run that was given none, from the platform's entropy source.

@@ -26,9 +26,12 @@ bool Frustum::MaySee(glm::vec3 centre, float radius) const {
 }
 
 float Frustum::UnitShapeRadius(const glm::mat4& model) {
-  const float longest = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
-                                  glm::length(glm::vec3(model[2]))});
-  return 0.8660254f * longest;  // half the diagonal of a unit cube
+  // The farthest corner of the unit cube under the matrix's linear part; its axes need not
+  // be at right angles (a rotated child of a parent scaled unevenly is sheared).
+  const glm::vec3 x(model[0]), y(model[1]), z(model[2]);
+  const float farthest = std::max({glm::length(x + y + z), glm::length(x + y - z), glm::length(x - y + z),
+                                   glm::length(x - y - z)});
+  return 0.5f * farthest;
 }
 
 }  // namespace engine

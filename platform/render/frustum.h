@@ -20,7 +20,8 @@ class Frustum {
   /// still pass, which costs a draw but never a missing object.
   bool MaySee(glm::vec3 centre, float radius) const;
 
-  /// A sphere holding a unit shape (one unit across, centred on its origin) under `model`.
+  /// The radius of a sphere about `model`'s origin holding a unit shape (one unit across,
+  /// centred on its origin) under `model`, shear included.
   static float UnitShapeRadius(const glm::mat4& model);
 
  private:

@@ -58,6 +58,16 @@ glm::vec4 Tinted(Color a, const MaterialPtr& material) {
   return c;
 }
 
+// The enabled `T`s in the order they were made: blended without depth, overlapping effects
+// keep their stacking however the pool hands objects out.
+template <class T>
+const std::vector<const T*>& InCreationOrder(World& world, std::vector<const T*>& out) {
+  const std::vector<T*>& items = world.Service<EnabledRegistry<T>>().Items();
+  out.assign(items.begin(), items.end());
+  std::sort(out.begin(), out.end(), [](const T* a, const T* b) { return a->InstanceId() < b->InstanceId(); });
+  return out;
+}
+
 }  // namespace
 
 bool GlEffectsRenderer::Init(std::string& error) {
@@ -83,7 +93,7 @@ void GlEffectsRenderer::Draw(World& world, const Camera& camera, const glm::mat4
   const glm::vec3 eyePosition = eye.Position();
   const glm::vec3 right = eye.Right(), up = eye.Up();
 
-  for (const LineRenderer* line : world.Service<EnabledRegistry<LineRenderer>>().Items()) {
+  for (const LineRenderer* line : InCreationOrder(world, _lines)) {
     if (line->width <= 0.0f) continue;
     glm::vec3 a = line->GetPosition(0), b = line->GetPosition(1);
     if (!line->useWorldSpace) {
@@ -99,7 +109,7 @@ void GlEffectsRenderer::Draw(World& world, const Camera& camera, const glm::mat4
     Quad(mid, along * 0.5f, glm::normalize(side) * (line->width * 0.5f), Tinted(line->color, line->sharedMaterial()), 1.0f);
   }
 
-  for (const ParticleSystem* effect : world.Service<EnabledRegistry<ParticleSystem>>().Items()) {
+  for (const ParticleSystem* effect : InCreationOrder(world, _effects)) {
     if (effect->Particles().empty()) continue;
     glm::vec3 u = right, v = up;
     if (effect->facing == ParticleFacing::AlongDirection) {

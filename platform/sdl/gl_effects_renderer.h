@@ -15,6 +15,8 @@
 namespace engine {
 
 class Camera;
+class LineRenderer;
+class ParticleSystem;
 class World;
 
 /// The blended part of the 3D drawing. Needs a current GL context.
@@ -37,6 +39,8 @@ class GlEffectsRenderer {
   gl::QuadBatch _quads;
   GLint _matrixLocation = -1;
   std::vector<Vertex> _vertices;
+  std::vector<const LineRenderer*> _lines;
+  std::vector<const ParticleSystem*> _effects;
 };
 
 }  // namespace engine

@@ -127,7 +127,7 @@ void GlUiRenderer::Draw(World& world, const Camera* camera, const glm::mat4& vie
     // Roots only; nested canvases draw inside their root's walk.
     if (canvas->ParentCanvas() != nullptr) continue;
     if (canvas->renderMode != RenderMode::WorldSpace) _screenCanvases.push_back(canvas);
-    else if (camera) _worldCanvases.push_back({canvas, 0.0f});
+    else if (camera) _worldCanvases.push_back({canvas, glm::mat4(1.0f), 0.0f});
   }
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
@@ -143,7 +143,8 @@ void GlUiRenderer::Draw(World& world, const Camera* camera, const glm::mat4& vie
     const glm::vec3 eye = camera->transform().Position();
     const Frustum frustum(viewProjection);
     std::erase_if(_worldCanvases, [&](WorldCanvas& entry) {
-      const glm::mat4 toWorld = entry.canvas->transform().LocalToWorldMatrix();
+      entry.toWorld = entry.canvas->transform().LocalToWorldMatrix();
+      const glm::mat4& toWorld = entry.toWorld;
       const glm::vec3 centre(toWorld[3]);
       // Children may reach past their root's rectangle: twice its half-diagonal, at least a unit.
       const float radius = std::max(glm::length(entry.canvas->Size()), 1.0f) * Frustum::UnitShapeRadius(toWorld);
@@ -158,12 +159,11 @@ void GlUiRenderer::Draw(World& world, const Camera* camera, const glm::mat4& vie
     });
     _vertices.clear();
     for (const WorldCanvas& entry : _worldCanvases) {
-      const Transform& root = entry.canvas->transform();
-      glm::mat4 toWorld = root.LocalToWorldMatrix();
+      glm::mat4 toWorld = entry.toWorld;
       // A canvas reads from its front (looking along its +z); one turned towards the camera
       // is seen from behind and is mirrored back so its text still reads the right way.
       if (glm::dot(eye - glm::vec3(toWorld[3]), glm::vec3(toWorld[2])) > 0.0f) toWorld = glm::scale(toWorld, {-1.0f, 1.0f, 1.0f});
-      Walk(root, toWorld, world.console());
+      Walk(entry.canvas->transform(), toWorld, world.console());
     }
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);

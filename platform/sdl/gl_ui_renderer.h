@@ -69,6 +69,7 @@ class GlUiRenderer {
   std::vector<Vertex> _vertices;
   struct WorldCanvas {
     const Canvas* canvas;
+    glm::mat4 toWorld;
     float distance;
   };
   std::vector<WorldCanvas> _worldCanvases;

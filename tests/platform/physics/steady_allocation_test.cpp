@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,11 @@ TEST(PhysicsSteadyStateTest, StepsWithContactsAndPoolChurnAllocateNothing) {
     }
   };
   play(300);  // every buffer reaches its peak
+  // The count must be live, or a zero below proves nothing.
+  const long probe = gAllocations.load();
+  void* volatile block = std::malloc(64);
+  std::free(block);
+  ASSERT_GT(gAllocations.load(), probe) << "malloc is not being counted";
   const long before = gAllocations.load();
   play(300);
   EXPECT_EQ(gAllocations.load() - before, 0);

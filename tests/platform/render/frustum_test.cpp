@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <glm/ext/matrix_transform.hpp>
+#include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
 
 #include "platform/render/camera.h"
 #include "platform/world.h"
@@ -39,9 +43,21 @@ TEST(RenderFrustum, KeepsWhatTouchesTheViewAndDropsWhatLiesWhollyOutside) {
   for (const Case& c : cases) EXPECT_EQ(frustum.MaySee(c.centre, c.radius), c.seen) << c.name;
 }
 
-TEST(RenderFrustum, UnitShapeRadiusFollowsTheLongestScaledAxis) {
-  const glm::mat4 model = glm::scale(glm::translate(glm::mat4(1.0f), {3, 4, 5}), {0.5f, 2.0f, 1.0f});
-  EXPECT_NEAR(Frustum::UnitShapeRadius(model), 2.0f * 0.8660254f, 1e-5f);
+TEST(RenderFrustum, UnitShapeRadiusReachesEveryCornerAlsoUnderShear) {
+  // A child turned 45° under a parent stretched tenfold along y: its axes are not at right angles.
+  const glm::mat4 parent = glm::scale(glm::translate(glm::mat4(1.0f), {3, 4, 5}), {1.0f, 10.0f, 1.0f});
+  const glm::mat4 sheared = parent * glm::rotate(glm::mat4(1.0f), glm::radians(45.0f), glm::vec3(0, 0, 1));
+  const glm::mat4 plain = glm::scale(glm::mat4(1.0f), {0.5f, 2.0f, 1.0f});
+  for (const glm::mat4& model : {sheared, plain}) {
+    const float radius = Frustum::UnitShapeRadius(model);
+    float farthest = 0.0f;
+    for (int corner = 0; corner < 8; ++corner) {
+      const glm::vec3 local((corner & 1) ? 0.5f : -0.5f, (corner & 2) ? 0.5f : -0.5f, (corner & 4) ? 0.5f : -0.5f);
+      farthest = std::max(farthest, glm::length(glm::vec3(model * glm::vec4(local, 1.0f)) - glm::vec3(model[3])));
+    }
+    EXPECT_GE(radius, farthest - 1e-4f);
+    EXPECT_LE(radius, farthest + 1e-4f) << "as tight as the corners allow";
+  }
 }
 
 }  // namespace

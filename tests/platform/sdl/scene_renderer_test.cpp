@@ -54,6 +54,7 @@ class SceneRendererTest : public ::testing::Test {
     WindowOptions options;
     options.resizable = false;
     options.vsync = false;
+    options.es = OnEs();
     window = SdlWindow::Open(options, error);
     if (!window) GTEST_SKIP() << "no GL context can be made here: " << error;
     world = std::make_unique<World>();
@@ -73,6 +74,9 @@ class SceneRendererTest : public ::testing::Test {
     cube.AddComponent<MeshFilter>().mesh = PrimitiveMesh::Cube;
     cube.AddComponent<Renderer>().SetSharedMaterial(std::make_shared<Material>("Ore", Color{0.9f, 0.1f, 0.1f, 1}));
   }
+
+  // An OpenGL ES 3.0 context, as a phone offers, instead of desktop 3.3 core.
+  virtual bool OnEs() const { return false; }
 
   // Steps one frame (which draws) and reads the picture back.
   FramePixels Frame() {
@@ -259,50 +263,26 @@ TEST_F(SceneRendererTest, WorldCanvasReadsTheSameWayFromEitherSide) {
   }
 }
 
-// Phones offer OpenGL ES 3.0: every program must build there too, and the picture be the same.
-TEST(SceneRendererEs, EveryProgramBuildsAndDrawsOnAnEs30Context) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  std::string error;
-  WindowOptions options;
-  options.resizable = false;
-  options.vsync = false;
-  options.es = true;
-  std::unique_ptr<SdlWindow> window = SdlWindow::Open(options, error);
-  if (!window) GTEST_SKIP() << "no GLES 3.0 context can be made here: " << error;
-  World world;
-  world.SetScreenSize(window->DrawableSize());
-  std::string logged;
-  world.console().AddSink([&logged](LogType, std::string_view text) { logged += std::string(text) + "\n"; });
-  auto& renderer = world.Service<GlSceneRenderer>();
-  ASSERT_TRUE(renderer.Ready()) << logged;
-  EXPECT_NE(renderer.Measurer(), nullptr) << logged;
+// Phones offer OpenGL ES 3.0: every program must build there too, and draw the same picture.
+class SceneRendererEsTest : public SceneRendererTest {
+ protected:
+  bool OnEs() const override { return true; }
+};
 
-  GameObject& cameraObject = world.CreateObject("Camera");
-  cameraObject.transform().SetPosition({0, 0, -6});
-  auto& camera = cameraObject.AddComponent<Camera>();
-  camera.isMain = true;
-  world.renderSettings().skybox = std::make_shared<Material>("Sky", Color{0.1f, 0.2f, 0.9f, 1});
-  GameObject& cube = world.CreateObject("Cube");
-  cube.transform().SetLocalScale(glm::vec3(2.0f));
-  cube.AddComponent<MeshFilter>().mesh = PrimitiveMesh::Cube;
-  cube.AddComponent<Renderer>().SetSharedMaterial(std::make_shared<Material>("Ore", Color{0.9f, 0.1f, 0.1f, 1}));
-  GameObject& beam = world.CreateObject("Beam");
-  auto& line = beam.AddComponent<LineRenderer>();
+TEST_F(SceneRendererEsTest, EveryProgramBuildsAndDraws) {
+  std::string logged;
+  world->console().AddSink([&logged](LogType, std::string_view text) { logged += std::string(text) + "\n"; });
+  EXPECT_NE(renderer->Measurer(), nullptr) << "the glyph atlas";
+  camera->clearFlags = CameraClearFlags::Skybox;
+  world->renderSettings().skybox = std::make_shared<Material>("Sky", Color{0.1f, 0.2f, 0.9f, 1});
+  auto& line = world->CreateObject("Beam").AddComponent<LineRenderer>();
   line.SetPosition(0, {-3, 1.6f, 0});
   line.SetPosition(1, {3, 1.6f, 0});
   line.width = 0.2f;
-  GameObject& canvas = world.CreateObject("Canvas");
-  canvas.AddComponent<engine::Canvas>();
-  canvas.AddComponent<RectTransform>();
-  GameObject& title = world.CreateObject("Title", &canvas.transform());
-  title.AddComponent<RectTransform>().sizeDelta = {300, 80};
-  title.AddComponent<Label>().text = "<sprite=2> 12";
+  UiElement(Canvas(), {300, 80}, {0, 300}).gameObject().AddComponent<Label>().text = "<sprite=2> 12";
 
-  world.Step(1.0f / 60.0f);
-  const FramePixels frame = ReadFramebuffer(world.screenSize());
-  window->Present();
-  const ScreenSize size = world.screenSize();
-  const unsigned char* middle = frame.At(size.width / 2, size.height / 2 - 20);
+  const FramePixels frame = Frame();
+  const unsigned char* middle = frame.At(static_cast<int>(Centre().x), static_cast<int>(Centre().y) - 20);
   EXPECT_GT(middle[0], middle[2] * 2) << "the red cube";
   const unsigned char* corner = frame.At(5, 5);
   EXPECT_GT(corner[2], corner[0] + 40) << "the blue sky";

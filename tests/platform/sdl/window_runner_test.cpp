@@ -17,6 +17,7 @@
 #include "app/headless_runner.h"
 #include "app/window_runner.h"
 #include "platform/resources.h"
+#include "platform/sdl/frame_capture.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/world.h"
 #include "tests/support/temp_dir.h"
@@ -72,33 +73,26 @@ engine::Rect LaidOut(const std::string& name, engine::ScreenSize size) {
   return {};
 }
 
-// A screenshot as RGBA rows from the bottom, like the engine's screen positions.
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgba;
-  const unsigned char* At(int x, int y) const {
-    return &rgba[(static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4];
-  }
-  template <class Test>
-  int Count(engine::Rect area, Test test) const {
-    int count = 0;
-    for (int y = std::max(0, static_cast<int>(area.min.y)); y < std::min(height, static_cast<int>(area.Max().y)); ++y) {
-      for (int x = std::max(0, static_cast<int>(area.min.x)); x < std::min(width, static_cast<int>(area.Max().x)); ++x) {
-        if (test(At(x, y))) ++count;
-      }
-    }
-    return count;
-  }
-};
-
-Picture Load(const std::filesystem::path& file) {
-  Picture picture;
+engine::FramePixels Load(const std::filesystem::path& file) {
+  engine::FramePixels picture;
   int channels = 0;
-  unsigned char* png = stbi_load(file.string().c_str(), &picture.width, &picture.height, &channels, 4);
+  unsigned char* png = stbi_load(file.string().c_str(), &picture.size.width, &picture.size.height, &channels, 4);
   EXPECT_NE(png, nullptr) << file;
-  if (png) picture.rgba.assign(png, png + static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 4);
+  if (png) picture.rgba.assign(png, png + static_cast<std::size_t>(picture.size.width) * static_cast<std::size_t>(picture.size.height) * 4);
   stbi_image_free(png);
   return picture;
+}
+
+// Pixels of `area` (bottom-left origin) that pass `test`.
+template <class Test>
+int Count(const engine::FramePixels& picture, engine::Rect area, Test test) {
+  int count = 0;
+  for (int y = std::max(0, static_cast<int>(area.min.y)); y < std::min(picture.size.height, static_cast<int>(area.Max().y)); ++y) {
+    for (int x = std::max(0, static_cast<int>(area.min.x)); x < std::min(picture.size.width, static_cast<int>(area.Max().x)); ++x) {
+      if (test(picture.At(x, y))) ++count;
+    }
+  }
+  return count;
 }
 
 // Lit gold of the cheapest blocks and of the coin: strong red, a little less green, little blue.
@@ -117,21 +111,17 @@ TEST_F(WindowRunnerTest, ScreenshotShowsTheHomeMenuPlayButton) {
   EXPECT_EQ(summary["frames"], 3);
   EXPECT_EQ(summary["errors"], 0) << out.str();
 
-  int w = 0, h = 0, channels = 0;
-  unsigned char* png = stbi_load(options.screenshot->string().c_str(), &w, &h, &channels, 4);
-  ASSERT_NE(png, nullptr);
-  ASSERT_EQ(w, 540);
-  ASSERT_EQ(h, 960);
-  // Where the scene lays the play button out on a screen of this size (rows count from the top in the image).
+  const engine::FramePixels picture = Load(*options.screenshot);
+  ASSERT_EQ(picture.size.width, 540);
+  ASSERT_EQ(picture.size.height, 960);
+  // Where the scene lays the play button out on a screen of this size.
   const glm::vec2 centre = PlayButtonCentre({540, 960});
-  const auto at = [&](int x, int yFromBottom) { return png + ((h - 1 - yFromBottom) * w + x) * 4; };
   const int y = static_cast<int>(centre.y);
-  const unsigned char* button = at(static_cast<int>(centre.x), y);
-  const unsigned char* beside = at(20, y);
+  const unsigned char* button = picture.At(static_cast<int>(centre.x), y);
+  const unsigned char* beside = picture.At(20, y);
   EXPECT_GT(button[0] + button[1] + button[2], 3 * 200) << "the button face is light";
   EXPECT_GT(std::abs(button[0] - beside[0]) + std::abs(button[1] - beside[1]) + std::abs(button[2] - beside[2]), 40)
       << "the button stands out from what lies beside it";
-  stbi_image_free(png);
 }
 
 TEST_F(WindowRunnerTest, PlayShowsTheMoneyCounterAndTheFirstFieldAndASwipeMovesTheView) {
@@ -151,19 +141,20 @@ TEST_F(WindowRunnerTest, PlayShowsTheMoneyCounterAndTheFirstFieldAndASwipeMovesT
   options.screenshot = data.path() / "swipe.png";
   ASSERT_EQ(Run(options, "second"), 0) << err.str();
 
-  const Picture played = Load(data.path() / "play.png");
-  const Picture swiped = Load(data.path() / "swipe.png");
-  ASSERT_EQ(played.width, 540);
-  ASSERT_EQ(played.height, 960);
+  const engine::FramePixels played = Load(data.path() / "play.png");
+  const engine::FramePixels swiped = Load(data.path() / "swipe.png");
+  ASSERT_EQ(played.size.width, 540);
+  ASSERT_EQ(played.size.height, 960);
+  ASSERT_EQ(swiped.rgba.size(), played.rgba.size());
   // The counter's coin sprite and the first turret's gold blocks, below the header.
-  EXPECT_GT(played.Count(LaidOut("txt_money", {540, 960}), Golden), 100) << "the money counter";
-  EXPECT_GT(played.Count(engine::Rect{{0, 200}, {540, 500}}, Golden), 2000) << "the gold blocks";
+  EXPECT_GT(Count(played, LaidOut("txt_money", {540, 960}), Golden), 100) << "the money counter";
+  EXPECT_GT(Count(played, engine::Rect{{0, 200}, {540, 500}}, Golden), 2000) << "the gold blocks";
   int changed = 0;
   for (std::size_t i = 0; i < played.rgba.size(); i += 4) {
     if (std::abs(played.rgba[i] - swiped.rgba[i]) + std::abs(played.rgba[i + 1] - swiped.rgba[i + 1]) > 60) ++changed;
   }
   EXPECT_GT(changed, 540 * 960 / 10) << "the next turret's view";
-  EXPECT_LT(swiped.Count(engine::Rect{{0, 200}, {540, 500}}, Golden), 2000) << "the next field is not gold";
+  EXPECT_LT(Count(swiped, engine::Rect{{0, 200}, {540, 500}}, Golden), 2000) << "the next field is not gold";
 }
 
 TEST_F(WindowRunnerTest, FrameStatsEndTheOutput) {

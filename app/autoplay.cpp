@@ -243,14 +243,11 @@ void AutoPlayer::Feed(engine::World& world, double time, double frameSeconds) {
     _nextDecision = time + kDecisionSeconds;
     Decide(world, time, frameSeconds);
   }
-  if (_gesture) {
-    if (_gesture->Feed(world.input(), _lastPosition)) {
-      _gesture.reset();
-      // The next choice waits a little, so the game has shown what the last one did.
-      _nextDecision = std::max(_nextDecision, time + 0.2);
-    }
-  } else {
-    world.input().FeedPointer(false, _lastPosition);
+  // Between gestures the pointer is left alone, for a script or a person to use.
+  if (_gesture && _gesture->Feed(world.input(), _lastPosition)) {
+    _gesture.reset();
+    // The next choice waits a little, so the game has shown what the last one did.
+    _nextDecision = std::max(_nextDecision, time + 0.2);
   }
 }
 

@@ -204,11 +204,8 @@ std::optional<std::string> InputScriptPlayer::Feed(engine::World& world, double 
     ++_next;
     if (auto error = Begin(world, step, frameSeconds)) return error;
   }
-  if (_gesture) {
-    if (_gesture->Feed(world.input(), _lastPosition)) _gesture.reset();
-  } else {
-    world.input().FeedPointer(false, _lastPosition);
-  }
+  // Between gestures the pointer is left alone: in the window a person may be using it.
+  if (_gesture && _gesture->Feed(world.input(), _lastPosition)) _gesture.reset();
   return std::nullopt;
 }
 

@@ -89,15 +89,18 @@ void Lifecycle::Quit(Component& c) {
   }
 }
 
-void Lifecycle::_Report(const Component& c, std::string_view hook) {
-  std::string what = "an exception of unknown type";
+std::string CurrentExceptionText() {
   try {
     throw;
   } catch (const std::exception& e) {
-    what = e.what();
+    return e.what();
   } catch (...) {
+    return "an exception of unknown type";
   }
-  _console.Error(fmt::format("{} threw in {}: {}", c.ToString(), hook, what));
+}
+
+void Lifecycle::_Report(const Component& c, std::string_view hook) {
+  _console.Error(fmt::format("{} threw in {}: {}", c.ToString(), hook, CurrentExceptionText()));
 }
 
 }  // namespace engine

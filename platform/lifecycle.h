@@ -10,6 +10,7 @@
 // stays consistent whatever the hook did.
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,6 +20,9 @@ namespace engine {
 
 class Console;
 
+/// Inside a catch block: what the exception being handled says.
+std::string CurrentExceptionText();
+
 class Lifecycle {
  public:
   explicit Lifecycle(Console& console) : _console(console) {}
@@ -26,9 +30,6 @@ class Lifecycle {
   Lifecycle& operator=(const Lifecycle&) = delete;
 
   // --- state ---
-  static bool IsAwoken(const Component& c) { return c._awoken; }
-  static bool IsEnabledNow(const Component& c) { return c._enabledNow; }
-  static bool IsStarted(const Component& c) { return c._started; }
   static bool IsDestroyRequested(const Component& c) { return c._destroyRequested; }
   static bool IsDead(const Component& c) { return c._dead; }
   static bool IsAwaitingBuild(const Component& c) { return c._awaitingBuild; }

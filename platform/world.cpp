@@ -105,15 +105,8 @@ void World::_RunStage(FrameStage stage) {
     try {
       member.service->RunStage(stage);
     } catch (...) {
-      std::string what = "an exception of unknown type";
-      try {
-        throw;
-      } catch (const std::exception& e) {
-        what = e.what();
-      } catch (...) {
-      }
       _console.Error(fmt::format("World service {} threw in RunStage({}): {}", FullTypeName(typeid(*member.service)),
-                                 FrameStageName(stage), what));
+                                 FrameStageName(stage), CurrentExceptionText()));
     }
   }
 }

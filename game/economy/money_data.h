@@ -1,6 +1,10 @@
 #pragma once
 // The player's money, one float shared by every turret.
 
+#include <string>
+
+#include <fmt/format.h>
+
 #include "framework/entity.h"
 
 namespace Game {
@@ -23,6 +27,14 @@ class MoneyData : public Vellmark::ManagerFramework::Entity<MoneyData> {
   }
   /// Sets the money to 0 without storing it.
   void ResetAllData() { Money = 0.0f; }
+  /// Play never takes more than there is, so stored negative money is damage: it reads as 0
+  /// (the stored text is kept aside by the loader).
+  std::string Repair() {
+    if (Money >= 0.0f) return {};
+    std::string problem = fmt::format("has Money {}, below 0; using 0", Money);
+    Money = 0.0f;
+    return problem;
+  }
 
   template <class V>
   void Describe(V& v) {

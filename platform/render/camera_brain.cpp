@@ -25,16 +25,9 @@ CameraBrain::CameraBrain(World& world) : _world(world) {
   _world.JoinStage(FrameStage::AfterLateUpdate, *this);
 }
 
-void CameraBrain::SetOutputCamera(Camera* camera) {
-  _camera = camera;
-  _lookForCamera = camera == nullptr;
-}
+void CameraBrain::SetOutputCamera(Camera* camera) { _camera = camera; }
 
-void CameraBrain::_Add(VirtualCamera& camera) {
-  _cameras.push_back({&camera, ++_activations});
-  // A new scene brings its own main camera along with its virtual cameras.
-  if (!_camera) _lookForCamera = true;
-}
+void CameraBrain::_Add(VirtualCamera& camera) { _cameras.push_back({&camera, ++_activations}); }
 
 void CameraBrain::_Remove(VirtualCamera& camera) {
   std::erase_if(_cameras, [&](const Entry& e) { return e.camera == &camera; });
@@ -53,11 +46,8 @@ VirtualCamera* CameraBrain::_Choose() const {
 
 void CameraBrain::RunStage(FrameStage stage) {
   if (stage != FrameStage::AfterLateUpdate) return;
-  if (!_camera && _lookForCamera) {
-    // Searching allocates, so it runs only after something changed, not on every frame.
-    _camera = Camera::Main(_world);
-    _lookForCamera = false;
-  }
+  // The enabled cameras are kept in a registry, so looking for the main one is cheap.
+  if (!_camera) _camera = Camera::Main(_world);
   VirtualCamera* live = _Choose();
   if (live == nullptr) {
     _live.Reset();

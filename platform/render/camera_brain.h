@@ -24,7 +24,8 @@ class CameraBrain final : public WorldService {
   /// Seconds of a blend between two live cameras; 0 cuts.
   float blendTime = 0.6f;
 
-  /// The camera the brain drives; without one it takes the main camera on its next run.
+  /// The camera the brain drives; without one (or once it is gone) it takes the main camera
+  /// on its next run.
   void SetOutputCamera(Camera* camera);
   /// The virtual camera shown now (the blend's destination during a blend); null when none.
   VirtualCamera* LiveCamera() const { return _live.Get(); }
@@ -50,7 +51,6 @@ class CameraBrain final : public WorldService {
   std::vector<Entry> _cameras;
   std::uint64_t _activations = 0;
   Ref<Camera> _camera;
-  bool _lookForCamera = true;
   Ref<VirtualCamera> _live;
   bool _blending = false;
   bool _hasOutput = false;  // some camera was shown since the brain last had none

@@ -94,6 +94,7 @@ class ParticleSystem : public RegisteredWhileEnabled<ParticleSystem, Renderer> {
     v("startLifetime", startLifetime);
     v("spread", spread);
     v("direction", direction);
+    v("facing", facing);
     v("color", color);
   }
 

@@ -9,6 +9,7 @@
 
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_system.h"
 #include "platform/render/render_settings.h"
 #include "platform/ease.h"
 #include "platform/ui/canvas.h"
@@ -61,6 +62,12 @@ struct EnumTable<PrimitiveMesh> {
                                                           {"Sphere", PrimitiveMesh::Sphere},
                                                           {"Cylinder", PrimitiveMesh::Cylinder},
                                                           {"Quad", PrimitiveMesh::Quad}};
+};
+
+template <>
+struct EnumTable<ParticleFacing> {
+  static constexpr EnumEntry<ParticleFacing> kEntries[] = {{"Billboard", ParticleFacing::Billboard},
+                                                           {"AlongDirection", ParticleFacing::AlongDirection}};
 };
 
 }  // namespace engine

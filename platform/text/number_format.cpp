@@ -77,6 +77,4 @@ std::string FormatCurrency(double value, const NumberCulture& culture) {
   return out;
 }
 
-std::string FormatEarnedMoney(double value) { return "+" + FormatCurrency(value, NumberCulture::EnUs()); }
-
 }  // namespace engine

@@ -24,15 +24,13 @@ struct NumberCulture {
   static NumberCulture Current();
 };
 
-/// Mine health: below 1000 the integer as is ("999", "-20"); from 1000 on the value scaled to
+/// A count: below 1000 the integer as is ("999", "-20"); from 1000 on the value scaled to
 /// K, M or B with two decimals and a space before the suffix ("1.00 K", "1000.00 K").
 std::string WithSuffix(int value, const NumberCulture& culture = NumberCulture::Current());
-/// Money, shown a thousand times larger: below 1000 the integer and "K" ("0K", "999K"); from
+/// A count in thousands: below 1000 the integer and "K" ("0K", "999K"); from
 /// 1000 on scaled to M, B or T with two decimals and a space ("1.00 M", "1.23 B").
 std::string CustomWithSuffix(int value, const NumberCulture& culture = NumberCulture::Current());
 /// `value` as currency with thousands groups and two decimals ("$1,234.50", "-$3.00").
 std::string FormatCurrency(double value, const NumberCulture& culture = NumberCulture::EnUs());
-/// The earned-money text of a floating indicator: "+" and the currency text ("+$1,234.50").
-std::string FormatEarnedMoney(double value);
 
 }  // namespace engine

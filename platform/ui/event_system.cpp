@@ -69,8 +69,10 @@ std::vector<RaycastResult> EventSystem::RaycastAll(glm::vec2 screenPoint) const 
 void EventSystem::RaycastInto(glm::vec2 screenPoint, std::vector<RaycastResult>& out) const {
   out.clear();
   std::vector<Candidate> candidates;
-  for (const Canvas* canvas : world().FindObjectsOfType<Canvas>()) {
-    if (!canvas->IsActiveAndEnabled() || canvas->ParentCanvas() || canvas->renderMode == RenderMode::WorldSpace) continue;
+  const auto* canvases = world().FindService<EnabledRegistry<Canvas>>();
+  // The sort below orders the hits fully, so the registry's order does not matter.
+  for (const Canvas* canvas : canvases ? canvases->Items() : std::vector<Canvas*>{}) {
+    if (canvas->ParentCanvas() || canvas->renderMode == RenderMode::WorldSpace) continue;
     int drawIndex = 0;
     Collect(canvas->gameObject(), screenPoint, canvas->sortOrder, canvas->InstanceId(), drawIndex, true, candidates);
   }

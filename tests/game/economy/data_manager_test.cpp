@@ -154,6 +154,12 @@ TEST_F(DataManagerTest, MoneyAndUnlocksSurviveARelaunch) {
   EXPECT_FALSE(Data().IsLaserUnlocked(1));
 }
 
+TEST_F(DataManagerTest, StoredNegativeMoneyReadsAsNoneAndIsKeptAside) {
+  Open({{kMoneyKey, R"({"Money":-5e20})"}});
+  EXPECT_EQ(Data().Money(), 0.0f);
+  EXPECT_EQ(Stored(std::string(kMoneyKey) + ".unreadable"), R"({"Money":-5e20})");
+}
+
 TEST(MoneyCulture, EarnedMoneyIsWrittenAsEnUsCurrency) {
   struct Case {
     float amount;

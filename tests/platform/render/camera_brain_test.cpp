@@ -43,6 +43,15 @@ TEST_F(CameraBrainTest, FirstLiveCameraIsCutTo) {
   EXPECT_FLOAT_EQ(main->fieldOfView, 40.0f);
 }
 
+TEST_F(CameraBrainTest, AMainCameraMadeAfterTheFirstOneWentIsDrivenToo) {
+  world.Destroy(main->gameObject());
+  world.Step(0.1f);
+  auto& later = world.CreateObject("Later Camera").AddComponent<Camera>();
+  later.isMain = true;
+  world.Step(0.1f);
+  EXPECT_FLOAT_EQ(later.fieldOfView, 40.0f) << "the live virtual camera's lens, not the default 60";
+}
+
 TEST_F(CameraBrainTest, PriorityChangeBlendsWithEaseInOutOverTheBlendTime) {
   second->priority = 11;
   world.Step(0.15f);

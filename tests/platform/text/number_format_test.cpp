@@ -39,8 +39,8 @@ TEST(NumberFormat, DecimalCommaCultureChangesOnlyTheScaledTiers) {
   EXPECT_EQ(CustomWithSuffix(1500, comma), "1,50 M");
   EXPECT_EQ(WithSuffix(1000000, comma), "1,00 M");
   EXPECT_EQ(CustomWithSuffix(999, comma), "999K");
-  // Money texts keep their own fixed culture whatever the device uses.
-  EXPECT_EQ(FormatEarnedMoney(1234.5), "+$1,234.50");
+  // Currency keeps its own fixed culture whatever the device uses.
+  EXPECT_EQ(FormatCurrency(1234.5), "$1,234.50");
 }
 
 TEST(NumberFormat, CurrentCultureFollowsTheProcessLocale) {
@@ -59,7 +59,6 @@ TEST(NumberFormat, CurrencyGroupsThousandsWithTwoDecimals) {
       {1234567.891, "$1,234,567.89"}, {-3.0, "-$3.00"}, {-0.001, "$0.00"}, {100.0, "$100.00"},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatCurrency(c.value), c.text) << c.value;
-  EXPECT_EQ(FormatEarnedMoney(12.5), "+$12.50");
 }
 
 }  // namespace

@@ -6,12 +6,14 @@
 #include <vector>
 
 #include <btBulletCollisionCommon.h>
+#include <fmt/format.h>
 #include <glm/geometric.hpp>
 
 #include "platform/physics/collider.h"
 #include "platform/physics/contact_math.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/trigger_listener.h"
+#include "platform/lifecycle.h"
 #include "platform/ref.h"
 #include "platform/world.h"
 
@@ -243,18 +245,24 @@ struct PhysicsWorld::Impl {
   }
 
   // Calls the listeners of `to` about `other`; stops when either side leaves the contacts.
-  void Tell(EventKind kind, std::uint32_t to, std::uint32_t toGen, Collider& other, std::uint32_t otherSlot,
-            std::uint32_t otherGen) {
+  // A listener that throws is reported as a throwing hook is, and the others still hear.
+  void Tell(Console& console, EventKind kind, std::uint32_t to, std::uint32_t toGen, Collider& other,
+            std::uint32_t otherSlot, std::uint32_t otherGen) {
     // Indexed, not iterated: a listener may disable and re-enable the collider, refilling the list.
     for (std::size_t i = 0; i < slots[to].listeners.size(); ++i) {
       if (!Live(to, toGen) || (otherSlot != UINT32_MAX && !Live(otherSlot, otherGen))) return;
       const Listener entry = slots[to].listeners[i];
       Component* component = entry.component.Get();
       if (!component || !component->enabled()) continue;
-      if (kind == EventKind::Enter) {
-        entry.listener->OnTriggerEnter(other);
-      } else {
-        entry.listener->OnTriggerExit(other);
+      try {
+        if (kind == EventKind::Enter) {
+          entry.listener->OnTriggerEnter(other);
+        } else {
+          entry.listener->OnTriggerExit(other);
+        }
+      } catch (...) {
+        console.Error(fmt::format("{} threw in {}: {}", component->ToString(),
+                                  kind == EventKind::Enter ? "OnTriggerEnter" : "OnTriggerExit", CurrentExceptionText()));
       }
     }
   }
@@ -303,7 +311,9 @@ void PhysicsWorld::Simulate(float deltaTime) {
       glm::vec3 acceleration = force / mass;
       if (body->useGravity) acceleration += gravity;
       body->velocity += acceleration * deltaTime;
-      body->velocity *= std::max(0.0f, 1.0f - body->drag * deltaTime);
+      // A negative (or NaN) drag from a file would make the body speed up for ever.
+      const float drag = body->drag > 0.0f ? body->drag : 0.0f;
+      body->velocity *= std::max(0.0f, 1.0f - drag * deltaTime);
       Transform& t = body->transform();
       t.SetPosition(t.Position() + body->velocity * deltaTime);
     }
@@ -324,6 +334,7 @@ void PhysicsWorld::Simulate(float deltaTime) {
       const auto& sa = m.slots[a];
       const auto& sb = m.slots[b];
       if (!sa.active || !sb.active || !(sa.body || sb.body)) continue;
+      if (sa.body && sa.body == sb.body) continue;  // the colliders of one body move as one
       if (!sa.collider->isTrigger && !sb.collider->isTrigger) continue;
       if (m.Touch(sa, sb)) m.found.push_back(PairKey(a, b));
     }
@@ -389,7 +400,7 @@ void PhysicsWorld::Simulate(float deltaTime) {
   m.deliveringExits.swap(m.pendingExits);
   for (const Impl::PendingExit& owed : m.deliveringExits) {
     if (Collider* gone = owed.gone.Get()) {
-      m.Tell(Impl::EventKind::Exit, owed.listenerSlot, owed.listenerGen, *gone, UINT32_MAX, 0);
+      m.Tell(_world.console(), Impl::EventKind::Exit, owed.listenerSlot, owed.listenerGen, *gone, UINT32_MAX, 0);
     }
   }
 
@@ -398,7 +409,7 @@ void PhysicsWorld::Simulate(float deltaTime) {
     if (e.kind == Impl::EventKind::Exit) {
       // The other side may have gone since the contact ended; then it is owed nothing more.
       if (m.Live(e.a, e.genA) && m.Live(e.b, e.genB)) {
-        m.Tell(e.kind, e.a, e.genA, *m.slots[e.b].collider, e.b, e.genB);
+        m.Tell(_world.console(), e.kind, e.a, e.genA, *m.slots[e.b].collider, e.b, e.genB);
       }
       continue;
     }
@@ -406,11 +417,11 @@ void PhysicsWorld::Simulate(float deltaTime) {
     const bool aIsLow = e.a < e.b;
     if (Impl::Contact* c = m.FindContact(key); c && m.Live(e.a, e.genA) && m.Live(e.b, e.genB)) {
       (aIsLow ? c->announcedLow : c->announcedHigh) = true;
-      m.Tell(e.kind, e.a, e.genA, *m.slots[e.b].collider, e.b, e.genB);
+      m.Tell(_world.console(), e.kind, e.a, e.genA, *m.slots[e.b].collider, e.b, e.genB);
     }
     if (Impl::Contact* c = m.FindContact(key); c && m.Live(e.a, e.genA) && m.Live(e.b, e.genB)) {
       (aIsLow ? c->announcedHigh : c->announcedLow) = true;
-      m.Tell(e.kind, e.b, e.genB, *m.slots[e.a].collider, e.a, e.genA);
+      m.Tell(_world.console(), e.kind, e.b, e.genB, *m.slots[e.a].collider, e.a, e.genA);
     }
   }
 }

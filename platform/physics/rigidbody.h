@@ -20,8 +20,9 @@ enum class ForceMode {
 };
 
 /// Moves its object each fixed step from its velocity; the colliders on the same object move
-/// with it and are swept along the path, so a fast one cannot skip past a thin block. There is
-/// no collision response: bodies pass through each other and only trigger contacts are reported.
+/// with it. A sphere is swept along the path, so a fast one cannot skip past a thin block; a
+/// box is tested where the step ends. There is no collision response: bodies pass through each
+/// other and only trigger contacts are reported (never between the colliders of one body).
 class Rigidbody : public Component {
  public:
   static constexpr ExecutionOrder kExecutionOrder{-1000};
@@ -31,7 +32,8 @@ class Rigidbody : public Component {
   /// Metres per second, world space.
   glm::vec3 velocity{0.0f};
   bool useGravity = true;
-  /// Linear damping per second: each step scales the velocity by (1 - drag * dt), at least 0.
+  /// Linear damping per second: each step scales the velocity by (1 - drag * dt), at least 0;
+  /// a negative drag counts as 0.
   float drag = 0.0f;
   /// Not moved by the step; the game moves it through its transform.
   bool isKinematic = false;

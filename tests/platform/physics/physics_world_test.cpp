@@ -214,24 +214,43 @@ TEST(PhysicsWorldTest, AShotThatGoesBackToItsPoolOnItsFirstHitHearsNoSecondEnter
   EXPECT_THAT(s.log, IsEmpty());
 }
 
-TEST(PhysicsWorldTest, AThrowingListenerLeavesTheWorldUsable) {
+TEST(PhysicsWorldTest, AThrowingListenerIsReportedAndTheOthersStillHear) {
   Scene s;
+  std::string errors;
+  s.world.console().AddSink([&errors](LogType type, std::string_view text) {
+    if (type == LogType::Error) errors += std::string(text) + "\n";
+  });
   s.Block("block", {0, 0, 0});
   Rigidbody& shot = s.Shot("shot", {0, 0, 0});
   shot.GetComponent<Recorder>()->onEnter = [](Collider&) { throw std::runtime_error("listener failed"); };
-  EXPECT_THROW(s.physics.Simulate(0.02f), std::runtime_error);
-  EXPECT_FALSE(s.physics.IsLocked());
-
-  // The world takes changes and steps again; the block, whose enter was dropped, hears no lone exit.
-  shot.GetComponent<Recorder>()->onEnter = nullptr;
-  s.log.clear();
-  s.Block("second", {0, 0, 0.2f});
   s.physics.Simulate(0.02f);
-  EXPECT_THAT(s.log, ElementsAre("shot.Enter(second)", "second.Enter(shot)"));
+  EXPECT_FALSE(s.physics.IsLocked());
+  EXPECT_THAT(s.log, ElementsAre("shot.Enter(block)", "block.Enter(shot)"));
+  EXPECT_NE(errors.find("threw in OnTriggerEnter: listener failed"), std::string::npos) << errors;
+
+  // The contact stands, so it ends with exits on both sides.
+  shot.GetComponent<Recorder>()->onEnter = nullptr;
   s.log.clear();
   shot.transform().SetPosition({0, 40, 0});
   s.physics.Simulate(0.02f);
-  EXPECT_THAT(s.log, ElementsAre("shot.Exit(block)", "shot.Exit(second)", "second.Exit(shot)"));
+  EXPECT_THAT(s.log, ElementsAre("shot.Exit(block)", "block.Exit(shot)"));
+}
+
+TEST(PhysicsWorldTest, TheCollidersOfOneBodyNeverTouchEachOther) {
+  Scene s;
+  Rigidbody& shot = s.Shot("shot", {0, 0, 0});
+  shot.gameObject().AddComponent<BoxCollider>().isTrigger = true;
+  s.physics.Simulate(0.02f);
+  EXPECT_THAT(s.log, IsEmpty());
+}
+
+TEST(PhysicsWorldTest, ANegativeDragSlowsNothingAndSpeedsNothingUp) {
+  Scene s;
+  Rigidbody& shot = s.Shot("shot", {0, 0, 0});
+  shot.drag = -50.0f;
+  shot.velocity = {1, 0, 0};
+  for (int i = 0; i < 10; ++i) s.physics.Simulate(0.02f);
+  EXPECT_EQ(shot.velocity, glm::vec3(1, 0, 0));
 }
 
 TEST(PhysicsWorldTest, RaycastThroughAScreenPointHonoursLayersDistanceAndTriggers) {

@@ -82,25 +82,7 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream&
     return 2;
   }
   std::vector<InputStep> steps;
-  if (options.inputScript) {
-    const std::string name = ShortName(options.inputScript->string());
-    std::error_code ec;
-    if (std::filesystem::is_directory(*options.inputScript, ec)) {
-      err << "error: input script " << name << " is a directory\n";
-      return 2;
-    }
-    std::optional<std::string> text = ReadScriptFile(*options.inputScript);
-    if (!text) {
-      err << "error: cannot read input script " << name << '\n';
-      return 2;
-    }
-    ParsedScript script = ParseInputScript(*text, options.inputScript->string());
-    if (!script.ok()) {
-      err << "error: " << script.error << '\n';
-      return 2;
-    }
-    steps = std::move(script.steps);
-  }
+  if (options.inputScript && !LoadInputScript(*options.inputScript, steps, err)) return 2;
 
   const std::filesystem::path assetDir = options.assetDir.value_or(engine::DefaultAssetDir());
   SceneFiles files(assetDir);

@@ -107,6 +107,27 @@ std::optional<std::string> ReadScriptFile(const std::filesystem::path& path) {
   return text.str();
 }
 
+bool LoadInputScript(const std::filesystem::path& path, std::vector<InputStep>& steps, std::ostream& err) {
+  const std::string name = ShortName(path.string());
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    err << "error: input script " << name << " is a directory\n";
+    return false;
+  }
+  std::optional<std::string> text = ReadScriptFile(path);
+  if (!text) {
+    err << "error: cannot read input script " << name << '\n';
+    return false;
+  }
+  ParsedScript script = ParseInputScript(*text, path.string());
+  if (!script.ok()) {
+    err << "error: " << script.error << '\n';
+    return false;
+  }
+  steps = std::move(script.steps);
+  return true;
+}
+
 std::string ShortName(const std::string& name, std::size_t limit) {
   if (name.size() <= limit) return name;
   return name.substr(0, limit) + "...";

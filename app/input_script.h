@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -59,6 +60,10 @@ ParsedScript ParseInputScript(const std::string& text, const std::string& fileNa
 
 /// The whole of a script file as text; nothing when it cannot be opened.
 std::optional<std::string> ReadScriptFile(const std::filesystem::path& path);
+
+/// Reads and parses the script at `path` into `steps`; false after writing the reason
+/// (a folder, an unreadable file, the failing step) to `err`.
+bool LoadInputScript(const std::filesystem::path& path, std::vector<InputStep>& steps, std::ostream& err);
 
 /// Turns steps into per-frame input. A gesture that starts while another is still held
 /// waits for it to finish. A gesture's points are made frame by frame as it plays.

@@ -66,6 +66,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (headless) return app::RunHeadless(options, std::cout, std::cerr);
+  // The window takes the same bounds on frames, seconds and frame time.
+  if (std::string problem = app::CheckOptions(options); !problem.empty()) {
+    std::cerr << "error: " << problem << '\n';
+    return 2;
+  }
 
 #ifdef QB_HAS_WINDOW
   app::WindowRunOptions window;

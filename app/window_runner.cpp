@@ -53,19 +53,7 @@ double Rounded(double value) { return std::round(value * 100.0) / 100.0; }
 
 int RunWindow(const WindowRunOptions& options, std::ostream& out, std::ostream& err) {
   std::vector<InputStep> steps;
-  if (options.inputScript) {
-    std::optional<std::string> text = ReadScriptFile(*options.inputScript);
-    if (!text) {
-      err << "error: cannot read input script " << options.inputScript->string() << '\n';
-      return kExitBadInput;
-    }
-    ParsedScript script = ParseInputScript(*text, options.inputScript->string());
-    if (!script.ok()) {
-      err << "error: " << script.error << '\n';
-      return kExitBadInput;
-    }
-    steps = std::move(script.steps);
-  }
+  if (options.inputScript && !LoadInputScript(*options.inputScript, steps, err)) return kExitBadInput;
   if (options.screenshot) {
     // Found out now rather than after the whole run; a file made only to find out goes again.
     std::error_code ec;
@@ -99,8 +87,8 @@ int RunWindow(const WindowRunOptions& options, std::ostream& out, std::ostream& 
   worldOptions.dataDir = engine::ResolveDataDir(options.dataDir);
   worldOptions.assetDir = assetDir;
   worldOptions.seed = options.seed ? *options.seed : engine::EntropySeed();
-  engine::World world(worldOptions);
-  world.console().AddSink([&out](engine::LogType type, std::string_view text) {
+  // Attached before the world opens the stored settings, so their errors are printed too.
+  engine::World world(worldOptions, [&out](engine::LogType type, std::string_view text) {
     out << '[' << engine::LogTypeName(type) << "] " << text << '\n';
   });
   world.console().Log("Window: " + window->RendererName());
@@ -128,11 +116,13 @@ int RunWindow(const WindowRunOptions& options, std::ostream& out, std::ostream& 
   if (!options.frames && options.seconds && fixedSteps) {
     frameLimit = static_cast<std::int64_t>(std::ceil(*options.seconds / fixedDt - 1e-9));
   }
+  // Kept only when asked for: a person may play for hours.
   std::vector<double> frameMs;
-  frameMs.reserve(static_cast<std::size_t>(frameLimit > 0 ? frameLimit : 1 << 16));
+  if (options.frameStats) frameMs.reserve(static_cast<std::size_t>(std::clamp<std::int64_t>(frameLimit, 1, 1 << 16)));
   double firstFrameMs = 0.0;
   InputScriptPlayer player(std::move(steps));
   int exitCode = 0;
+  bool screenshotWritten = false;
   double gameTime = 0.0;
   double lastSeconds = window->Seconds();
 
@@ -161,13 +151,15 @@ int RunWindow(const WindowRunOptions& options, std::ostream& out, std::ostream& 
     const bool last = frameLimit >= 0 && frame + 1 == frameLimit;
     if (last && options.screenshot) {
       std::string writeProblem;
-      if (!engine::WritePng(*options.screenshot, engine::ReadFramebuffer(world.screenSize()), writeProblem)) {
+      if (engine::WritePng(*options.screenshot, engine::ReadFramebuffer(world.screenSize()), writeProblem)) {
+        screenshotWritten = true;
+      } else {
         err << "error: " << writeProblem << '\n';
         exitCode = kExitBadInput;
       }
     }
     window->Present();
-    frameMs.push_back(MillisecondsSince(frameStart));
+    if (options.frameStats) frameMs.push_back(MillisecondsSince(frameStart));
     if (frame == 0) firstFrameMs = MillisecondsSince(kProcessStart);
     if (!fixedSteps) window->WaitForNextFrame(world.application().targetFrameRate);
   }
@@ -179,7 +171,8 @@ int RunWindow(const WindowRunOptions& options, std::ostream& out, std::ostream& 
 
   nlohmann::ordered_json summary;
   summary["frames"] = frames;
-  if (options.screenshot && exitCode == 0) summary["screenshot"] = options.screenshot->string();
+  // A run quit before its last frame wrote none.
+  if (screenshotWritten) summary["screenshot"] = options.screenshot->string();
   if (options.frameStats) {
     std::vector<double> sorted = frameMs;
     std::sort(sorted.begin(), sorted.end());

@@ -616,14 +616,11 @@ class TreeParser {
       o.object = obj->get<std::string>();
       if (!o.object.empty()) o.objectNames = SplitNames(o.object);
     }
-    // The target must exist in the template.
+    // The target must exist in the template, found as references find objects (the first of
+    // a name, through nested templates), which is how the override is applied.
     const ObjectNode* target = &node.prefab->roots.front();
     for (const std::string& name : o.objectNames) {
-      const ObjectNode* next = nullptr;
-      for (const ObjectNode& child : target->children) {
-        if (child.name == name) next = &child;
-      }
-      target = next;
+      target = CheckContext::Child(*target, name);
       if (!target) break;
     }
     if (!target) {

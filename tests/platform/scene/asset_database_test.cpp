@@ -203,6 +203,21 @@ TEST_F(SceneFiles, InstancesOfTemplatesTakeOverridesAndOuterReferences) {
   EXPECT_EQ(boss.team[0].Get(), turret.GetComponent<Gun>());
 }
 
+TEST_F(SceneFiles, AnOverrideIsCheckedAgainstTheObjectItIsAppliedTo) {
+  // Two children share a name: like a reference, an override means the first.
+  Write("prefabs/twin.json", R"({"prefab": "Twin", "root": {"children": [
+    {"name": "Barrel", "components": [{"type": "Gun", "fields": {"ammo": 2}}]},
+    {"name": "Barrel", "components": [{"type": "Marker"}]}]}})");
+  Write("scenes/main.json", R"({"scene": "Main", "objects": [{"prefab": "prefabs/twin.json",
+    "overrides": [{"object": "Barrel", "type": "Gun", "fields": {"ammo": 9}}]}]})");
+  AssetDatabase db(dir.path(), registry);
+  auto scene = db.LoadScene("scenes/main.json");
+  ASSERT_TRUE(scene) << db.Errors().front().Text();
+  World world;
+  world.LoadScene(*scene);
+  EXPECT_EQ(world.Find("Twin")->transform().Find("Barrel")->gameObject().GetComponent<Gun>()->awakeAmmo, 9);
+}
+
 // One broken copy per kind of fault; each message names the file, the object and the field.
 TEST_F(SceneFiles, ReportsEachFaultWithFileObjectAndField) {
   struct Case {

@@ -22,6 +22,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/world.h"
+#include "tests/support/skip_without_gl.h"
 
 namespace engine {
 namespace {
@@ -56,7 +57,7 @@ class SceneRendererTest : public ::testing::Test {
     options.vsync = false;
     options.es = OnEs();
     window = SdlWindow::Open(options, error);
-    if (!window) GTEST_SKIP() << "no GL context can be made here: " << error;
+    if (!window) QB_SKIP_WITHOUT_GL(error);
     world = std::make_unique<World>();
     world->SetScreenSize(window->DrawableSize());
     renderer = &world->Service<GlSceneRenderer>();

@@ -20,6 +20,7 @@
 #include "platform/sdl/frame_capture.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/world.h"
+#include "tests/support/skip_without_gl.h"
 #include "tests/support/temp_dir.h"
 
 namespace app {
@@ -105,7 +106,7 @@ TEST_F(WindowRunnerTest, ScreenshotShowsTheHomeMenuPlayButton) {
   options.frames = 3;
   options.screenshot = data.path() / "home.png";
   const int code = Run(options);
-  if (!skip.empty()) GTEST_SKIP() << "no GL context can be made here: " << skip;
+  if (!skip.empty()) QB_SKIP_WITHOUT_GL(skip);
   ASSERT_EQ(code, 0) << err.str();
   const nlohmann::json summary = LastLine(out.str());
   EXPECT_EQ(summary["frames"], 3);
@@ -135,7 +136,7 @@ TEST_F(WindowRunnerTest, PlayShowsTheMoneyCounterAndTheFirstFieldAndASwipeMovesT
   options.inputScript = script("play.json", R"([{"at": 0.3, "click": "btn_Play"}])");
   options.screenshot = data.path() / "play.png";
   const int code = Run(options, "first");
-  if (!skip.empty()) GTEST_SKIP() << "no GL context can be made here: " << skip;
+  if (!skip.empty()) QB_SKIP_WITHOUT_GL(skip);
   ASSERT_EQ(code, 0) << err.str();
   options.inputScript = script("swipe.json", R"([{"at": 0.3, "click": "btn_Play"}, {"at": 1.0, "swipe": "up"}])");
   options.screenshot = data.path() / "swipe.png";
@@ -163,7 +164,7 @@ TEST_F(WindowRunnerTest, FrameStatsEndTheOutput) {
   options.frameStats = true;
   options.fixedDt = 1.0 / 60.0;
   const int code = Run(options);
-  if (!skip.empty()) GTEST_SKIP() << "no GL context can be made here: " << skip;
+  if (!skip.empty()) QB_SKIP_WITHOUT_GL(skip);
   ASSERT_EQ(code, 0) << err.str();
   const nlohmann::json stats = LastLine(out.str());
   for (const char* key : {"p50_ms", "p99_ms", "first_frame_ms", "rss_mb"}) {

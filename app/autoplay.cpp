@@ -39,13 +39,6 @@ void Note(engine::World& world, std::string_view what) {
   world.console().Log(fmt::format("t={:.2f} autoplay: {}", world.time().unscaledTime, what));
 }
 
-bool Under(const engine::GameObject& object, const engine::GameObject* hit) {
-  for (const engine::GameObject* o = hit; o; o = o->transform().Parent() ? &o->transform().Parent()->gameObject() : nullptr) {
-    if (o == &object) return true;
-  }
-  return false;
-}
-
 // A point of the object's rectangle where a press reaches it (it may lie partly under
 // another widget): the centre when it can, else the nearest free point of a coarse grid.
 std::optional<glm::vec2> PressPoint(engine::World& world, const char* name) {
@@ -58,7 +51,7 @@ std::optional<glm::vec2> PressPoint(engine::World& world, const char* name) {
   if (!events) return area.Center();
   auto reaches = [&](glm::vec2 p) {
     std::vector<engine::RaycastResult> hits = events->RaycastAll(p);
-    return !hits.empty() && Under(*object, hits.front().gameObject);
+    return !hits.empty() && hits.front().gameObject && hits.front().gameObject->transform().IsChildOf(object->transform());
   };
   if (reaches(area.Center())) return area.Center();
   constexpr int kGrid = 8;

@@ -322,12 +322,7 @@ TEST_F(PlayedScene, EveryButtonTakesAPressOnItsCentreWhenItsPanelIsOpen) {
     const glm::vec2 centre = object.GetComponent<engine::RectTransform>()->ScreenRect().Center();
     std::vector<engine::RaycastResult> hits = events->RaycastAll(centre);
     ASSERT_FALSE(hits.empty()) << object.Name();
-    bool reached = false;
-    for (const engine::GameObject* o = hits.front().gameObject; o && !reached;
-         o = o->transform().Parent() ? &o->transform().Parent()->gameObject() : nullptr) {
-      reached = o == &object;
-    }
-    EXPECT_TRUE(reached) << object.Name() << " lies under " << hits.front().gameObject->Name();
+    EXPECT_TRUE(hits.front().gameObject->transform().IsChildOf(object.transform())) << object.Name() << " lies under " << hits.front().gameObject->Name();
     for (engine::GameObject* o : opened) o->SetActive(false);
   }
 }

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app/component_registry.h"
-#include "app/headless_runner.h"
+#include "app/game_session.h"
 #include "game/mines/mine_actor.h"
 #include "game/mines/mine_particle_actor.h"
 #include "game/presentation/pool_manager.h"

@@ -63,20 +63,13 @@ std::optional<glm::vec2> PressPoint(engine::World& world, const char* name) {
   return std::nullopt;
 }
 
-struct Offer {
-  int price = 0;
-  bool max = true;
-};
-
-Offer OfferOf(const DataManager& d, UpgradeTypes type, int c) {
-  switch (type) {
-    case UpgradeTypes::Income: return {d.GetIncomePrice(c), d.IsIncomeMax(c)};
-    case UpgradeTypes::Power: return {d.GetPowerPrice(c), d.IsPowerMax(c)};
-    case UpgradeTypes::AttackCapacity: return {d.GetRadiusPrice(c), d.IsRadiusMax(c)};
-    case UpgradeTypes::TurnSpeed: return {d.GetTurnSpeedPrice(c), d.IsTurnSpeedMax(c)};
-    case UpgradeTypes::FireRate: return {d.GetFireRatePrice(c), d.IsFireRateMax(c)};
-  }
-  return {};
+// Upgrades are paid from money beyond the next locked turret's price, so spending never
+// leaves the player short of the unlock; but an upgrade that costs little beside that price
+// is bought all the same, so the newest turrets are not starved while the player saves.
+constexpr float kCheapShare = 0.1f;
+bool WorthBuying(int price, float money, float reserve) {
+  const auto p = static_cast<float>(price);
+  return p <= money && (p <= money - reserve || p <= kCheapShare * reserve);
 }
 
 // The cheapest upgrade of the current turret the money pays for, as its button's name.
@@ -87,8 +80,11 @@ const char* CheapestAffordable(engine::World& world, const DataManager& data, in
   const char* best = nullptr;
   int bestPrice = std::numeric_limits<int>::max();
   for (Game::UpgradeMenuActor* button : world.FindObjectsOfType<Game::UpgradeMenuActor>(true)) {
-    Offer offer = OfferOf(data, button->upgradeType, current);
-    if (offer.max || static_cast<float>(offer.price) > data.Money() - reserve || offer.price >= bestPrice) continue;
+    const int price = data.GetPrice(button->upgradeType, current);
+    if (data.IsMaxLevel(button->upgradeType, current) || !WorthBuying(price, data.Money(), reserve) ||
+        price >= bestPrice) {
+      continue;
+    }
     // A button hidden under another widget cannot be pressed; a person would pass it by.
     const std::string& name = button->gameObject().Name();
     if (std::find(hidden.begin(), hidden.end(), name) != hidden.end()) continue;
@@ -98,7 +94,7 @@ const char* CheapestAffordable(engine::World& world, const DataManager& data, in
       continue;
     }
     best = name.c_str();
-    bestPrice = offer.price;
+    bestPrice = price;
   }
   return best;
 }
@@ -106,6 +102,22 @@ const char* CheapestAffordable(engine::World& world, const DataManager& data, in
 int UnlockCost(const Game::LaserComponentsHelper& laser) {
   const Game::LaserActor* actor = laser.LaserActor.Get();
   return actor ? actor->UnlockCost : 0;
+}
+
+// The nearest other unlocked turret with an upgrade worth buying now, or -1.
+int TurretWithAPurchase(const DataManager& data, const Game::LaserManager& lasers, int current, float reserve) {
+  int best = -1;
+  for (const engine::Ref<Game::LaserComponentsHelper>& laser : lasers.lasers) {
+    if (!laser || !laser->IsUnlocked() || laser->LaserID == current) continue;
+    for (UpgradeTypes kind : Game::kUpgradeTypes) {
+      if (data.IsMaxLevel(kind, laser->LaserID) || !WorthBuying(data.GetPrice(kind, laser->LaserID), data.Money(), reserve)) {
+        continue;
+      }
+      if (best < 0 || std::abs(laser->LaserID - current) < std::abs(best - current)) best = laser->LaserID;
+      break;
+    }
+  }
+  return best;
 }
 
 }  // namespace
@@ -204,8 +216,6 @@ void AutoPlayer::Decide(engine::World& world, double time, double frameSeconds) 
       }
     }
   }
-  // Upgrades are paid only from money beyond the next locked turret's price, so spending never
-  // leaves the player short of the unlock once the blocks in reach run out.
   float reserve = 0.0f;
   for (const engine::Ref<Game::LaserComponentsHelper>& other : lasers->lasers) {
     if (other && !other->IsUnlocked()) {
@@ -218,6 +228,10 @@ void AutoPlayer::Decide(engine::World& world, double time, double frameSeconds) 
   if (const char* button = CheapestAffordable(world, *data, current, reserve, _hidden)) {
     if (panelOpen ? Click(world, button) : Click(world, "btn_UpgradeMenu")) return;
   } else if (panelOpen && Click(world, "btn_UpgradeClose")) {
+    return;
+  } else if (int other = TurretWithAPurchase(*data, *lasers, current, reserve); other >= 0) {
+    // Each turret's upgrades are its own: go to the one that has something to buy.
+    Swipe(world, other > current, frameSeconds);
     return;
   }
   if (time >= _nextSwing) {

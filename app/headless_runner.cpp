@@ -1,6 +1,7 @@
 #include "app/headless_runner.h"
 
 #include <cmath>
+#include <fstream>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -72,8 +73,17 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream&
   session.reportStatus = true;
   GameSession play(std::move(session));
   if (!play.ReadFiles(err)) return 2;
+  std::ofstream timeline;
+  if (options.timeline) {
+    timeline.open(*options.timeline, std::ios::trunc);
+    if (!timeline) {
+      err << "error: --timeline: " << ShortName(options.timeline->string()) << " cannot be written\n";
+      return 2;
+    }
+  }
   engine::World& world = play.OpenWorld(&out);
   if (!play.Load(err)) return 2;
+  if (timeline.is_open()) play.stats()->WriteTimeline(&timeline);
 
   std::int64_t frames = options.frames.value_or(0);
   if (!options.frames) {
@@ -97,6 +107,7 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream&
   engine::GameObject* menu = ui ? ui->OpenMenu() : nullptr;
   summary["menu"] = menu ? nlohmann::ordered_json(menu->Name()) : nlohmann::ordered_json(nullptr);
   summary.update(play.stats()->Summary());
+  play.stats()->WriteTimeline(nullptr);
   world.Shutdown();
   summary["errors"] = world.console().ErrorCount();
   out << summary.dump() << std::endl;

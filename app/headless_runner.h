@@ -27,6 +27,8 @@ struct HeadlessOptions {
   bool autoplay = false;
   /// The asset folder; empty: the one shipped with the program.
   std::optional<std::filesystem::path> assetDir;
+  /// A CSV file for the run's timeline, one row every 10 s of play (see RunStats).
+  std::optional<std::filesystem::path> timeline;
 };
 
 /// The first problem with `options`, naming the flag, or empty.

@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
   std::optional<std::uint32_t> seed;
   std::string dataDir, inputScript, screenshot, assetDir;
   std::optional<double> fixedDt;
-  cli.add_flag("--headless", headless, "Run without a window and print a JSON summary");
+  auto* headlessFlag = cli.add_flag("--headless", headless, "Run without a window and print a JSON summary");
   auto* frames = cli.add_option("--frames", options.frames, "Frames to run")
                      ->check(CLI::Range(std::int64_t{1}, app::kMaxFrames));
   cli.add_option("--seconds", options.seconds, "Seconds of game time to run")
@@ -32,6 +32,9 @@ int main(int argc, char** argv) {
   cli.add_option("--assets", assetDir, "Asset folder to play instead of the shipped one");
   cli.add_option("--input", inputScript, "JSON script of timed taps, clicks, swipes, drags and keys");
   cli.add_flag("--autoplay", options.autoplay, "Let a simple scripted player play");
+  std::string timeline;
+  cli.add_option("--timeline", timeline, "With --headless: write a CSV row every 10 s of play to this file")
+      ->needs(headlessFlag);
   auto* shot = cli.add_option("--screenshot", screenshot, "Draw --frames N frames and write the last as a PNG")
                    ->needs(frames);
   cli.add_flag("--frame-stats", frameStats, "Play in the window and end with frame times and memory as JSON")
@@ -58,6 +61,7 @@ int main(int argc, char** argv) {
   if (!dataDir.empty()) options.dataDir = dataDir;
   if (!inputScript.empty()) options.inputScript = inputScript;
   if (!assetDir.empty()) options.assetDir = assetDir;
+  if (!timeline.empty()) options.timeline = timeline;
   if (fixedDt) options.fixedDt = *fixedDt;
   if (seed) options.seed = *seed;
   const bool windowMode = !screenshot.empty() || frameStats;

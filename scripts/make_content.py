@@ -286,7 +286,8 @@ def pool_templates():
                        {"type": "SphereCollider", "fields": {"isTrigger": True, "radius": BALL_RADIUS}},
                        {"type": "BallActor", "fields": {"model": "root/Model",
                                                         "maxFlightSeconds": BALL_FLIGHT_SECONDS,
-                                                        "playAreaRadius": 60.0}}],
+                                                        "playAreaRadius": 60.0, "splashRadius": SPLASH_RADIUS,
+                                                        "splashShare": SPLASH_SHARE}}],
         "children": [shape("Model", "Sphere", "ball", scale=[2 * BALL_RADIUS] * 3)]}})
 
 
@@ -354,6 +355,14 @@ def virtual_camera(i):
 
 UPGRADE_NAMES = {"Income": "INCOME", "Power": "POWER", "AttackCapacity": "SHOTS", "TurnSpeed": "TURN",
                  "FireRate": "RATE"}
+# What each card buys, in a few words under its name.
+UPGRADE_INFO = {"Income": "more money a hit", "Power": "harder hits", "AttackCapacity": "hits splash nearby",
+                "TurnSpeed": "spin & fire faster", "FireRate": "fire faster"}
+# A hit's splash on the blocks round it, bought with SHOTS (radius factor f: 1 at the first
+# level, 1.45 at the last): the blocks within SPLASH_RADIUS x f metres share
+# SPLASH_SHARE x (f - 1) of its damage, so none at first and 90% at the last level.
+SPLASH_RADIUS = 1.2
+SPLASH_SHARE = 2.0
 
 
 def upgrade_button(kind, index):
@@ -363,7 +372,9 @@ def upgrade_button(kind, index):
                       "upgradeType": kind, "img_menu": name, "enoughMoneySprite": "button_affordable",
                       "notEnoughMoneySprite": "button_dear", "txt_price": f"{name}/txt_Price",
                       "txt_level": f"{name}/txt_Level", "holder": name, "btn_Buy": name}}],
-                  children=[label("txt_Name", UPGRADE_NAMES[kind], pos=(0, 80), size=(200, 50), font=28, id=f"{name}_name"),
+                  children=[label("txt_Name", UPGRADE_NAMES[kind], pos=(0, 88), size=(200, 44), font=28, id=f"{name}_name"),
+                            label("txt_Info", UPGRADE_INFO[kind], pos=(0, 52), size=(196, 30), font=19,
+                                  id=f"{name}_info"),
                             label("txt_Level", "", pos=(0, 0), size=(200, 50), font=32, id=f"{name}_level"),
                             label("txt_Price", "", pos=(0, -80), size=(200, 50), font=32, id=f"{name}_price")])
 

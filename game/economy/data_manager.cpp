@@ -166,6 +166,28 @@ std::string DataManager::GetFireRateUpgradeLevel(int i) const {
   return LevelText(UpgradeData::FireRatePerCost, Record(i).FireRateUpgradeLevel);
 }
 
+int DataManager::GetPrice(UpgradeTypes kind, int i) const {
+  switch (kind) {
+    case UpgradeTypes::Income: return GetIncomePrice(i);
+    case UpgradeTypes::Power: return GetPowerPrice(i);
+    case UpgradeTypes::AttackCapacity: return GetRadiusPrice(i);
+    case UpgradeTypes::TurnSpeed: return GetTurnSpeedPrice(i);
+    case UpgradeTypes::FireRate: return GetFireRatePrice(i);
+  }
+  return 0;
+}
+
+bool DataManager::IsMaxLevel(UpgradeTypes kind, int i) const {
+  switch (kind) {
+    case UpgradeTypes::Income: return IsIncomeMax(i);
+    case UpgradeTypes::Power: return IsPowerMax(i);
+    case UpgradeTypes::AttackCapacity: return IsRadiusMax(i);
+    case UpgradeTypes::TurnSpeed: return IsTurnSpeedMax(i);
+    case UpgradeTypes::FireRate: return IsFireRateMax(i);
+  }
+  return true;
+}
+
 bool DataManager::IsLaserUnlocked(int i) const { return Record(i).isUnlocked; }
 
 void DataManager::UnlockLaser(int laserIndex) {

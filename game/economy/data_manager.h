@@ -75,6 +75,11 @@ class DataManager : public Vellmark::ManagerFramework::Manager<DataManager> {
   std::string GetTurnSpeedUpgradeLevel(int laserIndex) const;
   std::string GetFireRateUpgradeLevel(int laserIndex) const;
 
+  /// The price and highest-level test of any kind, for callers that go through the kinds;
+  /// an unknown kind is at its highest level.
+  int GetPrice(UpgradeTypes kind, int laserIndex) const;
+  bool IsMaxLevel(UpgradeTypes kind, int laserIndex) const;
+
   bool IsLaserUnlocked(int laserIndex) const;
   /// Sets the unlock flag and stores the records.
   void UnlockLaser(int laserIndex);

@@ -3,7 +3,9 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "game/economy/data_manager.h"
 #include "game/mines/mine_actor.h"
+#include "game/mines/mine_controller.h"
 #include "game/mines/mine_actor_finder.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
@@ -80,7 +82,23 @@ void BallActor::OnTriggerEnter(engine::Collider& other) {
   Mine::MineActor* mine = finder->GetMineActor();
   if (!mine) return;
   mine->TakeDamage(_damage, _laserId);
+  Splash(*mine);
   ResetBall();
+}
+
+void BallActor::Splash(Mine::MineActor& hit) {
+  if (!(splashShare > 0.0f) || !(splashRadius > 0.0f)) return;
+  const auto* data = Managers::DataManager::Instance();
+  Mine::MineController* group = hit.Controller();
+  if (!data || !group) return;
+  const float factor = data->GetRadiusFactor(_laserId);
+  const float share = splashShare * (factor - 1.0f);
+  if (!(share > 0.0f)) return;
+  // The hit block's position: it may have just broken, and its model hidden.
+  group->MinesWithin(hit.transform().Position(), splashRadius * factor, &hit, _splashTargets);
+  if (_splashTargets.empty()) return;
+  const float each = _damage * share / static_cast<float>(_splashTargets.size());
+  for (Mine::MineActor* mine : _splashTargets) mine->TakeSplashDamage(each, _laserId);
 }
 
 }  // namespace Game::Scripts::Actors::Ball

@@ -2,6 +2,8 @@
 // The projectile: taken from the pool at a shot, placed on the muzzle, pushed forward once,
 // and back in the pool when it touches a mine, leaves the play area or has flown too long.
 
+#include <vector>
+
 #include <glm/vec3.hpp>
 
 #include "framework/actor.h"
@@ -18,6 +20,10 @@ class Collider;
 class Rigidbody;
 class Transform;
 }  // namespace engine
+
+namespace Game::Scripts::Actors::Mine {
+class MineActor;
+}
 
 namespace Game::Scripts::Actors::Ball {
 
@@ -37,12 +43,19 @@ class BallActor : public Vellmark::ManagerFramework::Actor<Vellmark::Managers::L
   float maxFlightSeconds = 4.0f;
   /// Distance from the world origin beyond which a projectile has left the play area.
   float playAreaRadius = 60.0f;
+  /// The splash of a hit, bought with the firing turret's radius level (factor f, 1 at the
+  /// first level): the blocks of the hit one's group within splashRadius × f metres share
+  /// splashShare × (f − 1) of the hit's damage between them. None at the first level.
+  float splashRadius = 0.0f;
+  float splashShare = 0.0f;
 
   template <class V>
   void EditorFields(V& v) {
     v("model", model);
     v("maxFlightSeconds", maxFlightSeconds);
     v("playAreaRadius", playAreaRadius);
+    v("splashRadius", splashRadius);
+    v("splashShare", splashShare);
   }
 
   /// Marks the projectile in flight: busy, shown, collider on.
@@ -75,6 +88,10 @@ class BallActor : public Vellmark::ManagerFramework::Actor<Vellmark::Managers::L
   engine::Ref<engine::GameObject> _defaultParentObject;  // tells whether _defaultParent still lives
   float _reparentIn = -1.0f;  // seconds left on the muzzle; negative when not waiting
   float _flightSeconds = 0.0f;
+  // Kept between hits so that a splash allocates nothing once it has grown.
+  std::vector<Mine::MineActor*> _splashTargets;
+
+  void Splash(Mine::MineActor& hit);
 };
 
 }  // namespace Game::Scripts::Actors::Ball

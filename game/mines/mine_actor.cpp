@@ -139,7 +139,7 @@ void MineActor::MB_Update() {
 
 void MineActor::ParticleState(bool isOpen) { SetEmission(vfx_brokingParticle, isOpen ? kSprayRate : 0.0f); }
 
-bool MineActor::TakeDamage(float damage, int laserID) {
+bool MineActor::Hit(float damage, int laserID, bool splash) {
   if (_isBroke) return true;
   _mineProperty.health -= damage;
   ShowHealth();
@@ -178,7 +178,11 @@ bool MineActor::TakeDamage(float damage, int laserID) {
       amount = 0.0f;
     }
   }
-  Push(CustomManagerEvents::EarnMoneyFromMine, {amount, laserID});
+  if (splash) {
+    Push(CustomManagerEvents::EarnMoneyFromMine, {amount, laserID, true});
+  } else {
+    Push(CustomManagerEvents::EarnMoneyFromMine, {amount, laserID});
+  }
   return _isBroke;
 }
 

@@ -73,7 +73,10 @@ class MineActor : public Vellmark::ManagerFramework::Actor<Vellmark::Managers::L
   }
 
   /// Applies one hit of turret `laserID`; true when the mine is broken after it.
-  bool TakeDamage(float damage, int laserID) override;
+  bool TakeDamage(float damage, int laserID) override { return Hit(damage, laserID, false); }
+  /// The same for the splash of a hit on a neighbour: it pays alike, and its
+  /// "EarnMoneyFromMine" carries a third value, true, so it is not counted as a hit.
+  bool TakeSplashDamage(float damage, int laserID) { return Hit(damage, laserID, true); }
   /// The mine's own copy of its kind's parameters, health as it is now.
   const MineProperty& GetMineProperty() const { return _mineProperty; }
   /// Puts `material` in the block's first slot and the effect material on the effect.
@@ -89,6 +92,7 @@ class MineActor : public Vellmark::ManagerFramework::Actor<Vellmark::Managers::L
   void MB_Update() override;
 
  private:
+  bool Hit(float damage, int laserID, bool splash);
   void ParticleState(bool isOpen);
   void Broke(int laserID);
   void PlayBreakBursts();

@@ -103,4 +103,18 @@ std::vector<MineActor*> MineController::LayerMines(int layer) const {
   return out;
 }
 
+void MineController::MinesWithin(glm::vec3 centre, float radius, const MineActor* except,
+                                 std::vector<MineActor*>& out) const {
+  out.clear();
+  const float limit = radius * radius;
+  for (const auto& [layer, mines] : _mines) {
+    for (const auto& ref : mines) {
+      MineActor* mine = ref.Get();
+      if (!mine || mine == except) continue;
+      const glm::vec3 d = mine->transform().Position() - centre;
+      if (d.x * d.x + d.y * d.y + d.z * d.z <= limit) out.push_back(mine);
+    }
+  }
+}
+
 }  // namespace Game::Scripts::Actors::Mine

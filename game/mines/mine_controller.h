@@ -3,6 +3,8 @@
 // a layer is emptied (but not the last), pushes "LayerCompleted" with how far it has come.
 
 #include <map>
+
+#include <glm/vec3.hpp>
 #include <vector>
 
 #include "framework/actor.h"
@@ -44,6 +46,9 @@ class MineController : public Vellmark::ManagerFramework::Actor<Vellmark::Manage
   int EmptiedLayers() const { return _index; }
   /// The mines of `layer` not yet collected in this run.
   std::vector<MineActor*> LayerMines(int layer) const;
+  /// Replaces `out` with the group's mines not yet collected, other than `except`, whose
+  /// centre lies within `radius` of `centre`.
+  void MinesWithin(glm::vec3 centre, float radius, const MineActor* except, std::vector<MineActor*>& out) const;
 
  protected:
   void MB_Awake() override;

@@ -56,6 +56,40 @@ TEST_F(BallActorTest, AProjectileHitsOnceEvenWithTwoContactsInOneStep) {
   EXPECT_FLOAT_EQ(mineActors[1]->GetMineProperty().health, 1000.0f);
 }
 
+// A hit splashes onto the blocks round it by the firing turret's radius level: nothing at the
+// first level, then a growing share of the damage over a growing reach, split between the
+// blocks in reach, paid like a hit and not counted as one.
+TEST_F(BallActorTest, AHitSplashesByTheFiringTurretsRadiusLevel) {
+  const struct {
+    int level;                  // factor 1, 1.25, 1.45: reach 1.2, 1.5, 1.74 m
+    float near, farther;        // damage taken by the blocks 1.0 and 1.6 m away
+  } cases[] = {{0, 0, 0}, {5, 50, 0}, {9, 45, 45}};
+  for (const auto& c : cases) {
+    OpenFiring(true, 1000.0f);
+    const glm::vec3 at = mineActors[0]->transform().Position();
+    mineActors[1]->transform().SetPosition(at + glm::vec3(1.0f, 0, 0));
+    mineActors[2]->transform().SetPosition(at + glm::vec3(0, 0, 1.6f));
+    Record(1).Radius_UpgradeLevel = c.level;
+    BallActor& ball = Launch(100.0f, 1);
+    ball.splashRadius = 1.2f;
+    ball.splashShare = 2.0f;
+    ball.OnTriggerEnter(MineCollider(0));
+    EXPECT_FLOAT_EQ(mineActors[0]->GetMineProperty().health, 900.0f) << c.level;
+    EXPECT_NEAR(1000.0f - mineActors[1]->GetMineProperty().health, c.near, 1e-3) << c.level;
+    EXPECT_NEAR(1000.0f - mineActors[2]->GetMineProperty().health, c.farther, 1e-3) << c.level;
+    float paid = 0;
+    int hits = 0;
+    for (const auto& e : recorder->earned) {
+      paid += e.amount;
+      hits += !e.splash;
+    }
+    EXPECT_EQ(hits, 1);
+    // Every point of damage pays alike: 10 for the block's whole 1000 health, times turret 1's income.
+    EXPECT_NEAR(paid, (100.0f + c.near + c.farther) / 100.0f * Data().GetIncomeFactor(1), 1e-4) << c.level;
+    Close();
+  }
+}
+
 TEST_F(BallActorTest, AContactWithSomethingElseIsIgnored) {
   OpenFiring(true, 1000.0f);
   BallActor& ball = Launch(25.0f, 0);

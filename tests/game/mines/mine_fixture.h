@@ -52,6 +52,7 @@ class MineEventRecorder : public Vellmark::ManagerFramework::Actor<LevelManager>
   struct Earn {
     float amount;
     int laserID;
+    bool splash;
   };
   struct Layer {
     float ratio;
@@ -83,7 +84,7 @@ class MineEventRecorder : public Vellmark::ManagerFramework::Actor<LevelManager>
   }
 
  private:
-  void OnEarn(const Arguments& a) { earned.push_back({a.Get<float>(0), a.Get<int>(1)}); }
+  void OnEarn(const Arguments& a) { earned.push_back({a.Get<float>(0), a.Get<int>(1), a.Length() > 2 && a.Get<bool>(2)}); }
   void OnLayer(const Arguments& a) { layers.push_back({a.Get<float>(0), a.Get<int>(1)}); }
   void OnFinish(const Arguments& a) { finished.push_back({a.Get<bool>(0), a.Length() > 1 ? a.Get<float>(1) : 0.0f}); }
 };

@@ -8,6 +8,7 @@
 #include "framework/custom_manager_events.h"
 #include "game/economy/data_manager.h"
 #include "game/economy/upgrade_types.h"
+#include "game/lasers/ball_actor.h"
 #include "game/lasers/laser_actor.h"
 #include "game/lasers/laser_components_helper.h"
 #include "game/lasers/laser_manager.h"
@@ -179,14 +180,13 @@ void RunStats::OnMenuData(const Arguments&) {
 void RunStats::OnCombo(const Arguments& args) { bestCombo = std::max(bestCombo, args.Get<int>(0)); }
 
 void RunStats::MB_LateUpdate() {
+  // Counted at the projectiles: one shot and hit between two looks is a shot all the same.
   if (auto* pools = Game::PoolManager::Instance()) {
-    const std::vector<Game::IPoolItem*>& balls = pools->Items(Game::PoolItemTypes::Ball);
-    _inFlight.resize(balls.size(), false);
-    for (std::size_t i = 0; i < balls.size(); ++i) {
-      const bool busy = balls[i] && !balls[i]->IsAvailable();
-      shots += busy && !_inFlight[i];
-      _inFlight[i] = busy;
+    std::int64_t total = 0;
+    for (Game::IPoolItem* item : pools->Items(Game::PoolItemTypes::Ball)) {
+      if (auto* ball = dynamic_cast<Game::Scripts::Actors::Ball::BallActor*>(item)) total += ball->ShotCount();
     }
+    shots = total;
   }
   _spent = false;
   Look(world().time().unscaledTime);

@@ -70,8 +70,6 @@ class RunStats : public Vellmark::ManagerFramework::Actor<Vellmark::Managers::Le
   void Look(double now);
   void TimelineRow(double now);
 
-  // Which projectiles were in flight at the last look: a shot is one that has left since.
-  std::vector<bool> _inFlight;
   // A purchase shows as a lower total followed at once by the menus' refresh; a failed
   // click refreshes them too, and an unlock lowers the total alone.
   float _lastMoney = 0.0f;

@@ -354,6 +354,8 @@ TEST_F(ScriptedRuns, PlayShootsEarnsAndBuysThroughAnUpgradeButton) {
   ASSERT_TRUE(summary.is_object()) << out.str();
   EXPECT_GT(summary["shots"], 0);
   EXPECT_GT(summary["hits"], 0);
+  // The first ring lies close to the muzzle: a shot that lands before the next look still counts.
+  EXPECT_LE(summary["hits"], summary["shots"]);
   EXPECT_GT(summary["money"], 0);
   EXPECT_EQ(summary["purchases"], 1);
   EXPECT_EQ(summary["unlocked"], 1);
@@ -424,6 +426,61 @@ TEST_F(ScriptedRuns, AutoplayReplaysExactlyWithTheSameSeed) {
   EXPECT_THAT(last[0], HasSubstr("autoplay: btn_Play"));
   EXPECT_THAT(last[0], HasSubstr("autoplay: btn_Unlock"));
   EXPECT_THAT(last[0], HasSubstr("autoplay: swing the joystick"));
+}
+
+// A won level (here by the debug key) is followed by the automatic player's Continue; the
+// summary counts it and the timeline has a row every 10 s with the run's figures.
+TEST_F(ScriptedRuns, AutoplayContinuesAfterAWinAndTheTimelineTellsTheRun) {
+  const fs::path script = temp.path() / "win.json";
+  std::ofstream(script) << R"([{"at":20,"key":"F9"}])";
+  app::HeadlessOptions options;
+  options.seconds = 31;
+  options.fixedDt = kStep;
+  options.autoplay = true;
+  options.seed = 2;
+  options.dataDir = temp.path() / "data";
+  options.inputScript = script;
+  options.timeline = temp.path() / "timeline.csv";
+  std::ostringstream o, e;
+  ASSERT_EQ(app::RunHeadless(options, o, e), 0) << e.str();
+  EXPECT_THAT(o.str(), HasSubstr("autoplay: btn_Continue"));
+  std::istringstream lines(o.str());
+  std::string line, last;
+  while (std::getline(lines, line)) {
+    if (!line.empty()) last = line;
+  }
+  const nlohmann::json summary = nlohmann::json::parse(last);
+  EXPECT_EQ(summary["levelsWon"], 1);
+  EXPECT_EQ(summary["level"], 1);
+  EXPECT_EQ(summary["status"], "Playing");
+  ASSERT_EQ(summary["levelWonSeconds"].size(), 1u);
+  EXPECT_NEAR(summary["levelWonSeconds"][0].get<double>(), 20.0, 0.5);
+  EXPECT_LE(summary["hits"], summary["shots"]);
+
+  std::ifstream csv(*options.timeline);
+  std::vector<std::vector<std::string>> rows;
+  for (std::string row; std::getline(csv, row);) {
+    std::vector<std::string> cells;
+    std::stringstream cellsIn(row);
+    for (std::string cell; std::getline(cellsIn, cell, ',');) cells.push_back(cell);
+    rows.push_back(cells);
+  }
+  ASSERT_EQ(rows.size(), 5u);  // the header, then 0, 10, 20 and 30 s
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"seconds", "money", "incomePerMinute", "level", "blocksLeft", "unlocked",
+                                               "purchases", "combo"}));
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    ASSERT_EQ(rows[i].size(), 8u);
+    EXPECT_EQ(std::stod(rows[i][0]), 10.0 * static_cast<double>(i - 1));
+  }
+  EXPECT_GT(std::stod(rows[2][2]), 0.0) << "income in the first ten seconds";
+  EXPECT_EQ(rows[2][3], "0");
+  EXPECT_EQ(rows[4][3], "1") << "the next level, started by Continue";
+  EXPECT_LT(summary["minesBroken"], 60) << "the next level started whole 10 s ago";
+
+  options.timeline = temp.path() / "no" / "such" / "folder.csv";
+  std::ostringstream o2, e2;
+  EXPECT_EQ(app::RunHeadless(options, o2, e2), 2);
+  EXPECT_THAT(e2.str(), HasSubstr("--timeline"));
 }
 
 // Every button of the HUD takes a press on its centre while its panel is open: nothing

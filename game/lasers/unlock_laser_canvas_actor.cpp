@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "framework/custom_manager_events.h"
+#include "game/common/custom_manager_events.h"
 #include "game/economy/data_manager.h"
 #include "game/lasers/laser_actor.h"
 #include "game/lasers/laser_components_helper.h"

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "framework/custom_manager_events.h"
+#include "game/common/custom_manager_events.h"
 #include "platform/transform.h"
 #include "platform/tween.h"
 #include "platform/world.h"

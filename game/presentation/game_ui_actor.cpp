@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "framework/custom_manager_events.h"
+#include "game/common/custom_manager_events.h"
 #include "game/economy/data_manager.h"
 #include "game/lasers/laser_manager.h"
 #include "game/presentation/int_extensions.h"

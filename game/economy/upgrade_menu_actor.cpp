@@ -5,10 +5,10 @@
 #include <fmt/format.h>
 
 #include "game/common/custom_manager_events.h"
+#include "game/common/int_extensions.h"
 #include "game/economy/data_manager.h"
 #include "game/lasers/laser_components_helper.h"
 #include "game/lasers/laser_manager.h"
-#include "platform/text/number_format.h"
 #include "platform/world.h"
 #include "shell/game_manager.h"
 #include "shell/vibration_manager.h"
@@ -82,7 +82,7 @@ void UpgradeMenuActor::UpdateMenuPrice() {
     bool affordable = _dataManager->Money() >= static_cast<float>(offer.price);
     if (img_menu) img_menu->sprite = affordable ? enoughMoneySprite : notEnoughMoneySprite;
     if (txt_level) txt_level->text = "LVL " + offer.levelText;
-    if (txt_price) txt_price->text = "<sprite=2> " + engine::CustomWithSuffix(offer.price);
+    if (txt_price) txt_price->text = IntExtensions::Money(static_cast<float>(offer.price));
   }
   _maxLevel = false;
 }
@@ -98,8 +98,8 @@ void UpgradeMenuActor::Btn_BuyClick() {
       case UpgradeTypes::Power:
         Bought();
         if (_laserManager) _laserManager->isUpgraded = true;
-        // The turrets apply it at once, before the money is taken.
-        Push(CustomManagerEvents::UpgradeLasers, {upgradeType});
+        // The selected turret applies it at once, before the money is taken.
+        Push(CustomManagerEvents::UpgradeLasers, {upgradeType, c});
         if (_laserManager && _laserManager->currentLaser) _laserManager->currentLaser->LaunchLaserParticles();
         _dataManager->DecrementMoney(price);
         break;
@@ -110,7 +110,7 @@ void UpgradeMenuActor::Btn_BuyClick() {
         break;
       default:
         Bought();
-        Push(CustomManagerEvents::UpgradeLasers, {upgradeType});
+        Push(CustomManagerEvents::UpgradeLasers, {upgradeType, c});
         _dataManager->DecrementMoney(price);
         break;
     }

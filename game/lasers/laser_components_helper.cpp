@@ -4,6 +4,7 @@
 
 #include "game/common/custom_manager_events.h"
 #include "game/common/i_particle_event.h"
+#include "game/common/int_extensions.h"
 #include "game/common/pool_manager.h"
 #include "game/economy/codes.h"
 #include "game/economy/data_manager.h"
@@ -138,6 +139,15 @@ void LaserComponentsHelper::UpgradeMenuState(const Arguments& arguments) {
 
 void LaserComponentsHelper::UpgradeLasers(const Arguments& arguments) {
   if (!IsUnlocked()) return;
+  // A purchase is priced for one turret and raises that turret alone; a payload without the
+  // turret means the selected one.
+  int target = -1;
+  if (arguments.Length() >= 2) {
+    target = arguments.Get<int>(1);
+  } else if (LaserManager* lasers = Manager()) {
+    target = lasers->CurrentLaserID();
+  }
+  if (target != LaserID) return;
   Managers::DataManager& data = *_dataManager;
   switch (arguments.Get<UpgradeTypes>(0)) {
     case UpgradeTypes::Income:
@@ -175,7 +185,8 @@ void LaserComponentsHelper::UpgradeLasers(const Arguments& arguments) {
 void LaserComponentsHelper::EarnMoneyFromMine(const Arguments& arguments) {
   float amount = arguments.Get<float>(0);
   if (arguments.Get<int>(1) != LaserID) return;
-  if (world().random().Range(0, 100) >= 71) ShowEarnedMoney(amount);
+  // A pay-out that would read "+0K" is not shown: it tells the player nothing.
+  if (world().random().Range(0, 100) >= 71 && IntExtensions::Truncate(amount) != 0) ShowEarnedMoney(amount);
   _dataManager->IncrementMoney(amount);
 }
 
@@ -184,7 +195,8 @@ void LaserComponentsHelper::ShowEarnedMoney(float amount) {
   auto* text = _poolManager->GetPoolItem<EarnMoneyTextIndicatorActor>(PoolItemTypes::MineEarnMoneyText);
   if (!text) return;
   text->ResetProperties();
-  text->SetText("+" + engine::FormatCurrency(amount, Codes::MoneyCulture));
+  // In the counter's format, so it adds up with the total; the sprite tag would not fit.
+  text->SetText("+" + IntExtensions::CustomWithSuffix(IntExtensions::Truncate(amount)));
   engine::Transform& holder = lookAtCameraActor->Holder();
   text->SetPosition(holder.Position());
   text->transform().SetRotation(holder.Rotation());

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "game/common/custom_manager_events.h"
+#include "game/common/int_extensions.h"
 #include "game/economy/data_manager.h"
 #include "game/lasers/laser_actor.h"
 #include "game/lasers/laser_components_helper.h"
@@ -33,7 +34,7 @@ int UnlockLaserCanvasActor::UnlockCost() const {
 }
 
 void UnlockLaserCanvasActor::InitUnlockData() {
-  if (costText) costText->text = fmt::format("<sprite=2> {}", UnlockCost());
+  if (costText) costText->text = IntExtensions::Money(static_cast<float>(UnlockCost()));
 }
 
 void UnlockLaserCanvasActor::OpenHolder() {

@@ -70,13 +70,18 @@ void LaserAttackActor::MB_LateUpdate() {
     return;
   }
   currentPerAttackDuration += world().time().deltaTime;
-  float factor = dataManager ? dataManager->GetTurnSpeedFactor(unit->LaserID) : 1.0f;
-  float interval = unit->LaserProperty().perAttackDuration / factor;
-  if (currentPerAttackDuration >= interval) {
+  if (currentPerAttackDuration >= SecondsPerShot()) {
     // The excess is dropped: at most one shot per frame.
     currentPerAttackDuration = 0.0f;
     Fire();
   }
+}
+
+float LaserAttackActor::SecondsPerShot() const {
+  const LaserComponentsHelper* unit = laserComponentsHelper.Get();
+  if (!unit) return 0.0f;
+  float factor = dataManager ? dataManager->GetTurnSpeedFactor(unit->LaserID) : 1.0f;
+  return unit->LaserProperty().perAttackDuration / factor;
 }
 
 void LaserAttackActor::Fire() {
@@ -89,6 +94,7 @@ void LaserAttackActor::Fire() {
   ball->SetCustomPosition(muzzle->transform());
   ball->InitBall();
   ball->Shoot(CalculateDamage(), unit->LaserID);
+  ++_shotsFired;
 }
 
 float LaserAttackActor::CalculateDamage() const {

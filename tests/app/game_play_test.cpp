@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/component_registry.h"
+#include "app/game_session.h"
 #include "app/headless_runner.h"
 #include "framework/actor.h"
 #include "game/economy/data_manager.h"

@@ -14,7 +14,7 @@
 #include <stb_image.h>
 
 #include "app/component_registry.h"
-#include "app/headless_runner.h"
+#include "app/game_session.h"
 #include "app/window_runner.h"
 #include "platform/resources.h"
 #include "platform/sdl/frame_capture.h"

@@ -14,7 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/component_registry.h"
-#include "app/headless_runner.h"
+#include "app/game_session.h"
 #include "app/input_script.h"
 #include "game/economy/data_manager.h"
 #include "game/lasers/laser_components_helper.h"

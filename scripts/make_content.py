@@ -238,14 +238,14 @@ def materials():
         write(f"materials/{key}.json", {"asset": "Material", "fields": {"name": key, "color": colour}})
 
 
-def particle_template(key, actor, colour, count_rate):
+def particle_template(key, actor, colour, count_rate, **shape):
+    effect = {"duration": 0.25, "loop": False, "playOnAwake": False, "emissionRate": count_rate,
+              "startSizeMin": 0.05, "startSizeMax": 0.15, "startSpeed": 2.0, "startLifetime": 0.4, "color": colour}
+    effect.update(shape)
     write(f"prefabs/pool/{key}.json", {"prefab": key, "root": {
         "id": "root",
         "components": [
-            {"type": "ParticleSystem", "fields": {"duration": 0.25, "loop": False, "playOnAwake": False,
-                                                  "emissionRate": count_rate, "startSizeMin": 0.05,
-                                                  "startSizeMax": 0.15, "startSpeed": 2.0, "startLifetime": 0.4,
-                                                  "color": colour}},
+            {"type": "ParticleSystem", "fields": effect},
             {"type": actor, "fields": {"IsManuelAvailable": True, "vfx_particle": "root"}},
             {"type": "ParticleEventHelper", "fields": {"script": "root"}}]}})
 
@@ -262,8 +262,13 @@ def pool_templates():
             {"type": "RectTransform", "fields": {"sizeDelta": [2, 0.6]}},
             {"type": "Label", "fields": {"fontSize": 0.4, "raycastTarget": False}}]}]}})
     particle_template("hit_particle", "MineParticleActor", "#ffffff", 60)
-    particle_template("broke_particle", "MineBrokeParticleActor", "#d9c4a0", 120)
-    particle_template("money_particle", "MineCollectedMoneyParticleActor", "#ffd700", 80)
+    # A break throws chunks of the block's colour every way, then coins rise from where it stood.
+    particle_template("broke_particle", "MineBrokeParticleActor", "#d9c4a0", 240, duration=0.12,
+                      startSizeMin=0.12, startSizeMax=0.28, startSpeed=3.5, startLifetime=0.5, spread=1.0,
+                      direction=[0, 1, 0])
+    particle_template("money_particle", "MineCollectedMoneyParticleActor", "#ffd700", 60, duration=0.3,
+                      startSizeMin=0.1, startSizeMax=0.18, startSpeed=2.2, startLifetime=0.7, spread=0.35,
+                      direction=[0, 1, 0])
     write("prefabs/pool/ball.json", {"prefab": "Ball", "root": {
         "id": "root", "layer": 0,
         "components": [{"type": "Rigidbody", "fields": {"mass": 1.0, "drag": 0.0, "useGravity": False}},
@@ -392,10 +397,10 @@ def hud():
                         label("txt_Fail", "LEVEL FAILED", size=(800, 100), font=64, color="#ff8fa3")]),
                     menu_button("btn_Retry", "RETRY")]),
                 label("txt_Info", "", pos=(0, 300), size=(700, 90), font=44),
-                ui("pnl_Combo", pos=(0, 420), size=(400, 100),
+                ui("pnl_Combo", pos=(0, 420), size=(500, 100),
                    components=[{"type": "ComboUiActor", "fields": {"holder": "pnl_Combo",
                                                                     "txt_combo": "txt_Combo"}}],
-                   children=[label("txt_Combo", "", size=(400, 100), font=56, color=TEXT_GOLD)]),
+                   children=[label("txt_Combo", "", size=(500, 100), font=44, color=TEXT_GOLD)]),
                 ui("pnl_Upgrade", **full, components=[{"type": "UpgradeMenuController", "fields": {
                     "upgradeMenuActors": [f"btn_Upgrade_{k}" for k in kinds], "menu": "pnl_Upgrade",
                     "redPopup": "img_UpgradeMarker", "holder": "pnl_UpgradeHolder",

@@ -105,8 +105,7 @@ float LaserAttackActor::CalculateDamage() const {
   // No detector announced yet counts as no combo.
   JoystickComboController* combo = joystickComboController.Get();
   double comboCount = combo ? combo->ComboCount() : 0;
-  // In double: attackPower × comboCount is an int product that would overflow.
-  double damage = powerFactor * attackPower + attackPower * comboCount;
+  double damage = ShotDamage(attackPower, powerFactor, comboCount);
   if (std::isnan(damage)) return 0.0f;
   constexpr double kMax = std::numeric_limits<float>::max();
   if (damage > kMax) return static_cast<float>(kMax);

@@ -27,6 +27,13 @@ class JoystickComboController;
 class LaserComponentsHelper;
 class PoolManager;
 
+/// A shot's damage before it is narrowed to float: the power upgrade's share of the attack
+/// power plus one attack power per combo.
+inline double ShotDamage(double attackPower, double powerFactor, double comboCount) {
+  // In double: attackPower × comboCount is an int product that would overflow.
+  return powerFactor * attackPower + attackPower * comboCount;
+}
+
 /// The firing part of one turret, next to its LaserComponentsHelper.
 class LaserAttackActor : public Vellmark::ManagerFramework::Actor<LaserManager> {
  public:

@@ -12,6 +12,7 @@
 #include "game/lasers/laser_manager.h"
 #include "game/mines/mine_controller.h"
 #include "game/mines/mine_data_manager.h"
+#include "game/mines/mine_particle_actor.h"
 #include "game/presentation/pool_manager.h"
 #include "platform/console.h"
 #include "platform/text/number_format.h"
@@ -177,8 +178,28 @@ void MineActor::Broke(int laserID) {
   }
   if (manager && _mineIndex >= 0 && manager->mineData()) manager->mineData()->SaveBrokeStatus(_mineIndex, true);
   if (MineController* group = _myMineController.Get()) group->CollectedMine({this, laserID});
+  PlayBreakBursts();
   SetActive(modelCollider, false);
   SetActive(model, false);
+}
+
+void MineActor::PlayBreakBursts() {
+  if (!_poolManager) return;
+  engine::Color colour = engine::Color::White();
+  if (engine::Renderer* renderer = meshRenderer.Get()) {
+    const std::vector<engine::MaterialPtr>& slots = renderer->SharedMaterials();
+    if (!slots.empty() && slots[0]) colour = slots[0]->color;
+  }
+  const glm::vec3 at = model ? model->transform().Position() : transform().Position();
+  if (auto* burst = _poolManager->GetPoolItem<MineBrokeParticleActor>(PoolItemTypes::MineBrokeParticle)) {
+    burst->SetPosition(at);
+    burst->SetColor(colour);
+    burst->Play();
+  }
+  if (auto* coins = _poolManager->GetPoolItem<MineCollectedMoneyParticleActor>(PoolItemTypes::MineCollectedMoneyParticle)) {
+    coins->SetPosition(at);
+    coins->Play();
+  }
 }
 
 void MineActor::SetMaterial(const engine::MaterialPtr& material) {

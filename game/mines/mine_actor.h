@@ -91,6 +91,7 @@ class MineActor : public Vellmark::ManagerFramework::Actor<Vellmark::Managers::L
  private:
   void ParticleState(bool isOpen);
   void Broke(int laserID);
+  void PlayBreakBursts();
   void CreateData();
   void SignMine();
   void ShowHealth();

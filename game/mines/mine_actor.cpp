@@ -21,6 +21,7 @@
 #include "platform/tween.h"
 #include "platform/world.h"
 #include "shell/level_manager.h"
+#include "shell/sound_manager.h"
 
 namespace Game::Scripts::Actors::Mine {
 
@@ -184,6 +185,7 @@ void MineActor::Broke(int laserID) {
 }
 
 void MineActor::PlayBreakBursts() {
+  Vellmark::Managers::PlaySound(engine::Sound::Break);
   if (!_poolManager) return;
   engine::Color colour = engine::Color::White();
   if (engine::Renderer* renderer = meshRenderer.Get()) {

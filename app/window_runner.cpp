@@ -125,6 +125,7 @@ int RunWindow(const WindowRunOptions& options, std::ostream& out, std::ostream& 
     if (frameLimit >= 0 && frame >= frameLimit) break;
     if (!fixedSteps && options.seconds && !options.frames && window->Seconds() >= *options.seconds) break;
     const auto frameStart = std::chrono::steady_clock::now();
+    if (options.beforeEvents) options.beforeEvents(frame);
     window->PumpEvents(world);
     if (world.QuitRequested()) break;
 

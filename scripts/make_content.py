@@ -178,7 +178,12 @@ TEXT_LIGHT = "#f5f7fa"
 TEXT_DARK = "#1d2230"
 TEXT_GOLD = "#ffd166"
 PANEL_TINT = [0.06, 0.08, 0.12, 0.72]
-RING_RADIUS = 1.6        # the combo ring's set points, in the stick's handle units
+# The combo ring's set points, in the stick's handle units. A point counts once the stick lies
+# 2.4 from it, so a stick of length r reaches a point at radius R only when r >= 2.4 - R and
+# within acos((2.4^2 - r^2 - R^2) / 2rR) of its opposite side. At 2.0 a thumb's swing of half
+# the stick's travel reaches each point within +-41 deg (+-79 deg at full travel), so a circle
+# walks the ring; a stick at rest or nudged less than 0.4 of its travel reaches nothing.
+RING_RADIUS = 2.0
 MATERIALS = {
     "turret_body": "#3a3f4b", "turret_accent": UPGRADE_COLORS[0], "turret_barrel": "#c9ced6",
     "turret_pivot": "#f4a259", "turret_base": "#22252b", "ball": "#fff3b0", "beam": NORMAL_LASER_COLORS[0],

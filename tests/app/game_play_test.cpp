@@ -3,7 +3,9 @@
 // data folder.
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include <gmock/gmock.h>
+#include <glm/gtc/constants.hpp>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -23,6 +26,8 @@
 #include "game/lasers/laser_components_helper.h"
 #include "game/lasers/laser_manager.h"
 #include "game/presentation/camera_controller.h"
+#include "game/presentation/joystick.h"
+#include "game/presentation/joystick_combo_controller.h"
 #include "platform/render/camera.h"
 #include "platform/render/virtual_camera.h"
 #include "platform/resources.h"
@@ -190,6 +195,62 @@ TEST_F(PlayedScene, AClearedLayerZoomsTheCurrentCamera) {
   EXPECT_GT(camera.lens.fieldOfView, fov) << "no layer of the first group cleared in 200 s";
   EXPECT_GT(camera.body.followOffset.y, offset.y);
   EXPECT_LE(camera.lens.fieldOfView, cameras->maxZoomCameraSystemProperty.fov);
+}
+
+// The ring the scene ships, through the scene's own stick: a thumb's circle of half the
+// stick's travel or more builds combos; a stick at rest, nudged, or swung back and forth
+// along one line builds none.
+TEST_F(PlayedScene, TheShippedRingScoresAThumbsSwingButNotARestingOrNudgedStick) {
+  Frames(6);
+  Click("btn_Play");
+  Frames(4);
+  const auto* combos = world->FindObjectOfType<Game::JoystickComboController>();
+  const auto* stick = world->FindObjectOfType<Game::Joystick>();
+  ASSERT_TRUE(combos && stick);
+  const engine::Rect base = stick->background->ScreenRect();
+  const glm::vec2 centre = base.Center();
+  const float travel = base.size.x / 2;
+  constexpr int kFrames = 48;  // two turns in 1.6 s
+  const auto circle = [](float reach) {
+    return [reach](float t) {
+      const float a = glm::two_pi<float>() * 2 * t;
+      return reach * glm::vec2(std::sin(a), std::cos(a));
+    };
+  };
+  struct Row {
+    const char* what;
+    std::function<glm::vec2(float)> offset;  // in the stick's travel, over t in [0, 1]
+    bool scores;
+  };
+  const Row rows[] = {
+      {"at rest", [](float) { return glm::vec2(0.0f); }, false},
+      {"circle at 0.25", circle(0.25f), false},
+      {"circle at 0.35", circle(0.35f), false},
+      {"circle at 0.5", circle(0.5f), true},
+      {"circle at 0.75", circle(0.75f), true},
+      {"circle at full travel", circle(1.0f), true},
+      {"circle past the base", circle(1.5f), true},
+      {"up and down at full travel", [](float t) { return glm::vec2(0.0f, std::sin(glm::two_pi<float>() * 3 * t)); }, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    ASSERT_EQ(combos->ComboCount(), 0);
+    world->input().FeedPointer(true, centre);
+    Frames(1);
+    int best = 0;
+    for (int i = 1; i <= kFrames; ++i) {
+      world->input().FeedPointer(true, centre + travel * row.offset(static_cast<float>(i) / kFrames));
+      Frames(1);
+      best = std::max(best, combos->ComboCount());
+    }
+    world->input().FeedPointer(false, centre);
+    Seconds(0.7f);  // the pause drops the count
+    if (row.scores) {
+      EXPECT_GE(best, 2) << "two turns";
+    } else {
+      EXPECT_EQ(best, 0);
+    }
+  }
 }
 
 // The headless runner over scripts: the summary and what a relaunch finds.

@@ -56,6 +56,27 @@ TEST_F(MineActorTest, HitsPayAndBreakByTheTable) {
   }
 }
 
+// Each hit pays its share of the full health, however damaged the block already is; over
+// its life a block pays what its hits before the breaking one took.
+TEST_F(MineActorTest, EveryHitOfABlocksLifePaysItsShareOfTheFullHealth) {
+  field.Launch({0}, MineKind(100, 10, 50), {2.0f});
+  auto& mine = *field.mines[0];
+  struct Hit {
+    float damage, remaining, paid;
+    bool broken;
+  };
+  const Hit hits[] = {{30, 70, 6, false}, {30, 40, 6, false}, {25, 15, 5, false}, {10, 5, 2, false}, {30, -25, 0, true}};
+  for (std::size_t i = 0; i < std::size(hits); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(mine.TakeDamage(hits[i].damage, 0), hits[i].broken);
+    EXPECT_FLOAT_EQ(mine.GetMineProperty().health, hits[i].remaining);
+    ASSERT_EQ(field.recorder->earned.size(), i + 1);
+    EXPECT_NEAR(field.recorder->earned[i].amount, hits[i].paid, 1e-5);
+  }
+  field.Frames(20);
+  EXPECT_TRUE(field.Hidden(mine));
+}
+
 TEST_F(MineActorTest, ABrokenMinePaysAndPushesNothing) {
   field.Launch({0, 0}, MineKind(100, 10, 50));
   auto& mine = *field.mines[0];

@@ -30,6 +30,13 @@ LASERS = [(100, 0.30, 10.0), (180, 0.28, 11.0), (320, 0.26, 12.0), (560, 0.24, 1
 # Money to unlock each turret; the first is free, and each costs far more than the last.
 UNLOCK_COSTS = [0, 500, 6000, 80000, 1500000]
 
+# Each won level's blocks have this many times the health of the level before and pay this many
+# times as much, so the stronger turrets of later levels still take minutes over a field and
+# the money keeps buying. Level n (counted from 0) has health x HEALTH^n and pay x EARN^n.
+LEVEL_HEALTH_GROWTH = 1.5
+LEVEL_EARN_GROWTH = 1.6
+LEVEL_WON_DELAY = 1.0   # seconds from the last block's break to the success menu
+
 # Levels: (file key, name, sky/fog colour, fog start, fog end, kinds by layer from the centre out)
 LEVELS = {
     "tutorial": [("tutorial", "Tutorial", [0.55, 0.75, 0.95, 1], 40, 90,
@@ -466,7 +473,9 @@ def main_scene():
         manager("SoundCues", "SoundCues"),
         manager("DataManager", "DataManager"),
         manager("LaserManager", "LaserManager"),
-        manager("MineDataManager", "MineDataManager"),
+        manager("MineDataManager", "MineDataManager", {
+            "levelHealthGrowth": LEVEL_HEALTH_GROWTH, "levelEarnGrowth": LEVEL_EARN_GROWTH,
+            "levelWonDelay": LEVEL_WON_DELAY}),
         {"name": "PoolManager", "components": [{"type": "PoolManager", "fields": {"CreatablePoolItems": [
             {"PoolItemType": kind, "Prefab": path, "SpawnCount": count, "Parent": "pool"}
             for kind, path, count in POOL]}}]},

@@ -7,6 +7,7 @@
 #include "game/lasers/laser_actor.h"
 #include "game/lasers/laser_components_helper.h"
 #include "game/lasers/laser_manager.h"
+#include "game/presentation/int_extensions.h"
 #include "platform/world.h"
 #include "shell/game_manager.h"
 #include "shell/sound_manager.h"
@@ -62,7 +63,7 @@ void UnlockMenuActor::CheckMoney() {
 void UnlockMenuActor::OnInitUnlockData(const Arguments& arguments) {
   auto* unit = arguments.Get<LaserComponentsHelper*>(0);
   _unlockCost = unit && unit->LaserActor ? unit->LaserActor->UnlockCost : 0;
-  if (costText) costText->text = fmt::format("${}", _unlockCost);
+  if (costText) costText->text = IntExtensions::Money(static_cast<float>(_unlockCost));
 }
 
 void UnlockMenuActor::Unlock() {

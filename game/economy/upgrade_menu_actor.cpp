@@ -8,7 +8,7 @@
 #include "game/economy/data_manager.h"
 #include "game/lasers/laser_components_helper.h"
 #include "game/lasers/laser_manager.h"
-#include "platform/text/number_format.h"
+#include "game/presentation/int_extensions.h"
 #include "platform/world.h"
 #include "shell/game_manager.h"
 #include "shell/sound_manager.h"
@@ -83,7 +83,7 @@ void UpgradeMenuActor::UpdateMenuPrice() {
     bool affordable = _dataManager->Money() >= static_cast<float>(offer.price);
     if (img_menu) img_menu->sprite = affordable ? enoughMoneySprite : notEnoughMoneySprite;
     if (txt_level) txt_level->text = "LVL " + offer.levelText;
-    if (txt_price) txt_price->text = "<sprite=2> " + engine::CustomWithSuffix(offer.price);
+    if (txt_price) txt_price->text = IntExtensions::Money(static_cast<float>(offer.price));
   }
   _maxLevel = false;
 }
@@ -99,8 +99,8 @@ void UpgradeMenuActor::Btn_BuyClick() {
       case UpgradeTypes::Power:
         Bought();
         if (_laserManager) _laserManager->isUpgraded = true;
-        // The turrets apply it at once, before the money is taken.
-        Push(CustomManagerEvents::UpgradeLasers, {upgradeType});
+        // The selected turret applies it at once, before the money is taken.
+        Push(CustomManagerEvents::UpgradeLasers, {upgradeType, c});
         if (_laserManager && _laserManager->currentLaser) _laserManager->currentLaser->LaunchLaserParticles();
         _dataManager->DecrementMoney(price);
         break;
@@ -111,7 +111,7 @@ void UpgradeMenuActor::Btn_BuyClick() {
         break;
       default:
         Bought();
-        Push(CustomManagerEvents::UpgradeLasers, {upgradeType});
+        Push(CustomManagerEvents::UpgradeLasers, {upgradeType, c});
         _dataManager->DecrementMoney(price);
         break;
     }

@@ -6,6 +6,7 @@
 #include "game/economy/data_manager.h"
 #include "game/lasers/laser_actor.h"
 #include "game/lasers/laser_components_helper.h"
+#include "game/presentation/int_extensions.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/camera.h"
@@ -34,7 +35,7 @@ int UnlockLaserCanvasActor::UnlockCost() const {
 }
 
 void UnlockLaserCanvasActor::InitUnlockData() {
-  if (costText) costText->text = fmt::format("<sprite=2> {}", UnlockCost());
+  if (costText) costText->text = IntExtensions::Money(static_cast<float>(UnlockCost()));
 }
 
 void UnlockLaserCanvasActor::OpenHolder() {

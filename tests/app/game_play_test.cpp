@@ -25,6 +25,8 @@
 #include "game/economy/upgrade_data.h"
 #include "game/lasers/laser_components_helper.h"
 #include "game/lasers/laser_manager.h"
+#include "game/mines/mine_actor.h"
+#include "game/mines/mine_data_manager.h"
 #include "game/presentation/camera_controller.h"
 #include "game/presentation/joystick.h"
 #include "game/presentation/joystick_combo_controller.h"
@@ -45,6 +47,7 @@ namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using Vellmark::ManagerFramework::Arguments;
 using Vellmark::ManagerFramework::Sub;
+using Game::Scripts::Actors::Mine::MineActor;
 
 constexpr float kStep = 1.0f / 30;  // coarse enough to keep long plays quick
 
@@ -79,7 +82,10 @@ class StartUpLog : public Vellmark::ManagerFramework::Actor<Vellmark::Managers::
 // The shipped scene in a world of its own, stepped and pressed by hand.
 class PlayedScene : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { Launch(); }
+  // A launch over the same data folder; the one before ends first.
+  void Launch() {
+    world.reset();
     auto scene = app::LoadCheckedScene(database, app::kMainScene, errors);
     ASSERT_TRUE(scene);
     world = std::make_unique<engine::World>(
@@ -117,6 +123,15 @@ class PlayedScene : public ::testing::Test {
     ASSERT_GE(Data().Money(), money);
   }
   Game::Managers::DataManager& Data() { return *Game::Managers::DataManager::Instance(); }
+  Vellmark::Managers::GameManager& Status() { return *Vellmark::Managers::GameManager::Instance(); }
+  Game::Managers::MineDataManager& Mines() { return *Game::Managers::MineDataManager::Instance(); }
+  // Every mine of the level, in the level's order.
+  std::vector<MineActor*> LevelMines() {
+    std::vector<MineActor*> out;
+    for (const auto& mine : Mines().MineActors) out.push_back(mine.Get());
+    return out;
+  }
+  std::string StoredMines() { return world->settings().GetString("__ENTITY(MineData)#default"); }
   Game::LaserManager& Lasers() { return *Game::LaserManager::Instance(); }
   engine::VirtualCamera& Camera(int i) {
     return *world->FindObjectOfType<Game::CameraController>()->virtualCameras[static_cast<std::size_t>(i)].Get();
@@ -195,6 +210,57 @@ TEST_F(PlayedScene, AClearedLayerZoomsTheCurrentCamera) {
   EXPECT_GT(camera.lens.fieldOfView, fov) << "no layer of the first group cleared in 200 s";
   EXPECT_GT(camera.body.followOffset.y, offset.y);
   EXPECT_LE(camera.lens.fieldOfView, cameras->maxZoomCameraSystemProperty.fov);
+}
+
+// Breaking the level's last block wins it: the success menu, then Continue plays the next
+// level whole and richer, with the money, upgrades and turrets of the one before.
+TEST_F(PlayedScene, TheLastBlockWinsTheLevelAndContinuePlaysTheNextWhole) {
+  Frames(6);
+  Click("btn_Play");
+  Frames(6);
+  Data().UnlockLaser(1);
+  Data().IncrementMoney(1000.0f);
+  const std::vector<MineActor*> first = LevelMines();
+  ASSERT_FALSE(first.empty());
+  EXPECT_FLOAT_EQ(first[0]->GetMineProperty().health, first[0]->mineDataSO->mineProperty.health);
+  for (MineActor* mine : first) mine->TakeDamage(mine->GetMineProperty().health + 1.0f, 0);
+  EXPECT_TRUE(Status().IsGameOver());
+  EXPECT_EQ(Status().gameData()->Level, 1);
+  EXPECT_EQ(StoredMines().find("true"), std::string::npos) << "the next level is stored whole";
+  EXPECT_EQ(world->Find("btn_Continue"), nullptr) << "the menu waits for the last break to be seen";
+  Seconds(2);
+  Click("btn_Continue");
+  Frames(6);
+  EXPECT_TRUE(Status().IsGameStarted());
+  EXPECT_FALSE(Status().IsGameOver());
+  const std::vector<MineActor*> next = LevelMines();
+  ASSERT_FALSE(next.empty());
+  for (MineActor* mine : next) {
+    ASSERT_TRUE(mine->model->ActiveSelf()) << "every block of the new level is whole";
+  }
+  // The second level's blocks: the asset's health and pay grown once.
+  ASSERT_GT(Mines().levelHealthGrowth, 1.0f);
+  EXPECT_FLOAT_EQ(next[0]->GetMineProperty().health,
+                  next[0]->mineDataSO->mineProperty.health * Mines().levelHealthGrowth);
+  EXPECT_GE(Data().Money(), 1000.0f);
+  EXPECT_TRUE(Data().IsLaserUnlocked(1));
+  EXPECT_TRUE(Lasers().lasers[1]->IsUnlocked());
+}
+
+// A level stored with every block broken (as an older version left it, having no way to end
+// a level) is won at the next launch instead of showing an empty field for good.
+TEST_F(PlayedScene, AFieldStoredAllBrokenIsWonAtLaunch) {
+  Frames(6);
+  Mines().mineData()->MineActorsBrokeStatus.assign(Mines().MineActors.size(), true);
+  Mines().SaveMines();
+  Launch();
+  Seconds(3);
+  EXPECT_TRUE(Status().IsGameOver());
+  EXPECT_EQ(Status().gameData()->Level, 1);
+  Click("btn_Continue");
+  Frames(6);
+  EXPECT_FALSE(Status().IsGameOver());
+  for (MineActor* mine : LevelMines()) ASSERT_TRUE(mine->model->ActiveSelf());
 }
 
 // The ring the scene ships, through the scene's own stick: a thumb's circle of half the

@@ -76,17 +76,30 @@ TEST_F(UpgradeMenuTest, RadiusRisesForTheSelectedTurretUpToMax) {
   EXPECT_EQ(Data().Money(), 2710.0f);
 }
 
-TEST_F(UpgradeMenuTest, PowerIsPricedForTheSelectedTurretAndReachesBoth) {
+// A purchase at a newly unlocked turret is priced for it and raises it alone: an older turret
+// at a higher level is not lifted for the newcomer's price.
+TEST_F(UpgradeMenuTest, APurchaseRaisesOnlyTheSelectedTurret) {
   Open();
   Data().UnlockLaser(1);
+  Record(0).Power_UpgradeLevel = Record(0).Income_UpgradeLevel = 7;
+  Record(0).TurnSpeedUpgradeLevel = Record(0).FireRateUpgradeLevel = 3;
   Lasers().IncrementCurrentLaser();
-  Record(1).Power_UpgradeLevel = 1;
-  auto& button = AddButton("btn_Upgrade_Power", UpgradeTypes::Power);
-  SetMoney(60.0f);
-  button.Btn_BuyClick();
-  EXPECT_EQ(Data().Money(), 0.0f);
-  EXPECT_EQ(Record(0).Power_UpgradeLevel, 1);
-  EXPECT_EQ(Record(1).Power_UpgradeLevel, 2);
+  const Game::UpgradeData before = Record(0);
+  for (UpgradeTypes kind : {UpgradeTypes::Income, UpgradeTypes::Power, UpgradeTypes::TurnSpeed, UpgradeTypes::FireRate}) {
+    auto& button = AddButton("btn_Upgrade", kind);
+    SetMoney(30.0f);
+    button.Btn_BuyClick();
+    EXPECT_LT(Data().Money(), 30.0f) << static_cast<int>(kind) << " was bought at turret 1's price";
+  }
+  EXPECT_EQ(Record(1).Income_UpgradeLevel, 1);
+  EXPECT_EQ(Record(1).Power_UpgradeLevel, 1);
+  EXPECT_EQ(Record(1).FireRateUpgradeLevel, 1);
+  EXPECT_EQ(Record(1).TurnSpeedUpgradeLevel, 2);  // fire rate acts through the turn-speed level
+  EXPECT_EQ(Record(0).Power_UpgradeLevel, before.Power_UpgradeLevel);
+  EXPECT_EQ(Record(0).Income_UpgradeLevel, before.Income_UpgradeLevel);
+  EXPECT_EQ(Record(0).TurnSpeedUpgradeLevel, before.TurnSpeedUpgradeLevel);
+  EXPECT_EQ(Record(0).FireRateUpgradeLevel, before.FireRateUpgradeLevel);
+  EXPECT_EQ(Record(0).Radius_UpgradeLevel, before.Radius_UpgradeLevel);
   EXPECT_TRUE(Lasers().isUpgraded);
 }
 
@@ -105,7 +118,7 @@ TEST_F(UpgradeMenuTest, TheUnlockButtonBuysTheSelectedTurretAtItsOwnPrice) {
   EXPECT_EQ(unlock.image->sprite, "enough");
 
   Lasers().IncrementCurrentLaser();
-  EXPECT_EQ(unlock.costText->text, "$500");
+  EXPECT_EQ(unlock.costText->text, "<sprite=2> 500K");
   SetMoney(499.0f);
   engine::ConsoleCapture console(world->console());
   unlock.Unlock();

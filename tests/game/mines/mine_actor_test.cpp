@@ -86,13 +86,16 @@ TEST_F(MineActorTest, ABrokenMinePaysAndPushesNothing) {
   EXPECT_FLOAT_EQ(mine.GetMineProperty().health, -50);
 }
 
-TEST_F(MineActorTest, PayOutUsesTheSelectedTurretsIncomeAndTheFiringTurretsID) {
-  // No turret selected yet reads as turret 0, whose factor is 2; turret 1's is 5.
+TEST_F(MineActorTest, PayOutUsesTheFiringTurretsIncomeWhicheverTurretIsSelected) {
+  // Turret 0 is selected (factor 2); turret 1 (factor 5) fires, then turret 0.
   field.Launch({0}, MineKind(100, 10, 50), {2.0f, 5.0f});
   field.mines[0]->TakeDamage(25, 1);
-  ASSERT_EQ(field.recorder->earned.size(), 1u);
-  EXPECT_FLOAT_EQ(field.recorder->earned[0].amount, 5.0f);
+  field.mines[0]->TakeDamage(25, 0);
+  ASSERT_EQ(field.recorder->earned.size(), 2u);
+  EXPECT_FLOAT_EQ(field.recorder->earned[0].amount, 12.5f);
   EXPECT_EQ(field.recorder->earned[0].laserID, 1);
+  EXPECT_FLOAT_EQ(field.recorder->earned[1].amount, 5.0f);
+  EXPECT_EQ(field.recorder->earned[1].laserID, 0);
 }
 
 TEST_F(MineActorTest, ExtremeValuesNeitherOverflowNorPayANonFiniteAmount) {

@@ -470,6 +470,8 @@ def main_scene():
             "randomLevels": levels["random"]}),
         manager("AnalyticsManager", "AnalyticsManager"),
         manager("VibrationManager", "VibrationManager"),
+        manager("SoundManager", "SoundManager"),
+        manager("SoundCues", "SoundCues"),
         manager("DataManager", "DataManager"),
         manager("LaserManager", "LaserManager"),
         manager("MineDataManager", "MineDataManager", {

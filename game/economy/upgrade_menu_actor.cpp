@@ -11,6 +11,7 @@
 #include "game/presentation/int_extensions.h"
 #include "platform/world.h"
 #include "shell/game_manager.h"
+#include "shell/sound_manager.h"
 #include "shell/vibration_manager.h"
 
 namespace Game {
@@ -125,6 +126,8 @@ void UpgradeMenuActor::Btn_BuyClick() {
         _dataManager->DecrementMoney(price);
         break;
     }
+  } else if (!offer.isMax) {
+    Vellmark::Managers::PlaySound(engine::Sound::NotEnoughMoney);
   }
   Push(CustomManagerEvents::UpdateUpgradeMenuData);
   ClickVisual();
@@ -140,6 +143,7 @@ float UpgradeMenuActor::GetCurrentCost() const {
 }
 
 void UpgradeMenuActor::Bought() {
+  Vellmark::Managers::PlaySound(engine::Sound::Purchase);
   if (VibrationManager* vibration = VibrationManager::Instance()) vibration->TriggerLightImpact();
 }
 

@@ -8,6 +8,7 @@
 #include "game/lasers/ball_actor.h"
 #include "game/lasers/laser_components_helper.h"
 #include "game/presentation/joystick_combo_controller.h"
+#include "shell/sound_manager.h"
 #include "game/presentation/pool_manager.h"
 #include "platform/render/line_renderer.h"
 #include "platform/world.h"
@@ -95,6 +96,7 @@ void LaserAttackActor::Fire() {
   ball->InitBall();
   ball->Shoot(CalculateDamage(), unit->LaserID);
   ++_shotsFired;
+  Vellmark::Managers::PlaySound(engine::Sound::Shot);
 }
 
 float LaserAttackActor::CalculateDamage() const {

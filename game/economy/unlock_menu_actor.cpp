@@ -10,6 +10,7 @@
 #include "game/lasers/laser_manager.h"
 #include "platform/world.h"
 #include "shell/game_manager.h"
+#include "shell/sound_manager.h"
 
 namespace Game::Actors {
 
@@ -74,6 +75,7 @@ void UnlockMenuActor::Unlock() {
   int cost = current->LaserActor ? current->LaserActor->UnlockCost : 0;
   if (_dataManager->Money() < static_cast<float>(cost)) {
     world().console().Log("Not enough money");
+    Vellmark::Managers::PlaySound(engine::Sound::NotEnoughMoney);
     return;
   }
   _dataManager->DecrementMoney(static_cast<float>(cost));

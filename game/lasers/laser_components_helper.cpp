@@ -21,6 +21,7 @@
 #include "platform/world.h"
 #include "shell/game_manager.h"
 #include "shell/level_manager.h"
+#include "shell/sound_manager.h"
 
 
 namespace Game {
@@ -118,6 +119,7 @@ void LaserComponentsHelper::UnlockLaser() {
   // Stored with the payment, so quitting during the animation loses neither, and a second
   // tap during it finds the turret unlocked.
   _dataManager->UnlockLaser(LaserID);
+  Vellmark::Managers::PlaySound(engine::Sound::Unlock);
   if (unlockLaserCanvasActor) unlockLaserCanvasActor->CloseHolder();
   if (LaserMovementActor && LaserMovementActor->modelPivot) {
     world()

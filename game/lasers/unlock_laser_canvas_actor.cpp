@@ -13,6 +13,7 @@
 #include "platform/tween.h"
 #include "platform/world.h"
 #include "shell/game_manager.h"
+#include "shell/sound_manager.h"
 
 namespace Game::Scripts::Actors::Laser {
 
@@ -71,6 +72,7 @@ void UnlockLaserCanvasActor::Unlock() {
     unit->UnlockLaser();
   } else {
     Push(CustomManagerEvents::LaunchInfoText, {"Not Enough Money", false});
+    Vellmark::Managers::PlaySound(engine::Sound::NotEnoughMoney);
   }
 }
 

@@ -23,6 +23,7 @@
 #include "shell/game_data.h"
 #include "shell/game_manager.h"
 #include "shell/level_manager.h"
+#include "shell/sound_manager.h"
 
 namespace Game::Scripts::Actors::Mine {
 
@@ -198,6 +199,7 @@ void MineActor::Broke(int laserID) {
 }
 
 void MineActor::PlayBreakBursts() {
+  Vellmark::Managers::PlaySound(engine::Sound::Break);
   if (!_poolManager) return;
   engine::Color colour = engine::Color::White();
   if (engine::Renderer* renderer = meshRenderer.Get()) {

@@ -5,17 +5,17 @@
 
 #include <fmt/format.h>
 
-#include "framework/custom_manager_events.h"
+#include "game/common/custom_manager_events.h"
+#include "game/common/pool_manager.h"
 #include "game/economy/data_manager.h"
 #include "game/economy/upgrade_types.h"
-#include "game/lasers/ball_actor.h"
 #include "game/lasers/laser_actor.h"
+#include "game/lasers/laser_attack_actor.h"
 #include "game/lasers/laser_components_helper.h"
 #include "game/lasers/laser_manager.h"
 #include "game/mines/mine_data.h"
 #include "game/mines/mine_data_manager.h"
 #include "game/presentation/joystick_combo_controller.h"
-#include "game/presentation/pool_manager.h"
 #include "platform/world.h"
 #include "shell/level_manager.h"
 
@@ -180,23 +180,27 @@ void RunStats::OnMenuData(const Arguments&) {
 void RunStats::OnCombo(const Arguments& args) { bestCombo = std::max(bestCombo, args.Get<int>(0)); }
 
 void RunStats::MB_LateUpdate() {
-  // Counted at the projectiles: one shot and hit between two looks is a shot all the same.
-  if (auto* pools = Game::PoolManager::Instance()) {
-    std::int64_t total = 0;
-    for (Game::IPoolItem* item : pools->Items(Game::PoolItemTypes::Ball)) {
-      if (auto* ball = dynamic_cast<Game::Scripts::Actors::Ball::BallActor*>(item)) total += ball->ShotCount();
-    }
-    shots = total;
-  }
   _spent = false;
   Look(world().time().unscaledTime);
+}
+
+std::int64_t RunStats::Shots() const {
+  std::int64_t shots = 0;
+  if (auto* lasers = Game::LaserManager::Instance()) {
+    for (const auto& laser : lasers->lasers) {
+      if (const Game::LaserAttackActor* attack = laser ? laser->LaserAttackActor.Get() : nullptr) {
+        shots += attack->ShotsFired();
+      }
+    }
+  }
+  return shots;
 }
 
 nlohmann::ordered_json RunStats::Summary() const {
   nlohmann::ordered_json json;
   auto* data = Game::Managers::DataManager::Instance();
   json["money"] = data ? std::round(static_cast<double>(data->Money()) * 100.0) / 100.0 : 0.0;
-  json["shots"] = shots;
+  json["shots"] = Shots();
   json["hits"] = hits;
   int broken = 0;
   if (auto* mines = Game::Managers::MineDataManager::Instance(); mines && mines->mineData()) {

@@ -34,7 +34,6 @@ class RunReporter : public Vellmark::ManagerFramework::Actor<Vellmark::Managers:
 /// nothing affordable, and writes its timeline when asked.
 class RunStats : public Vellmark::ManagerFramework::Actor<Vellmark::Managers::LevelManager> {
  public:
-  std::int64_t shots = 0;
   /// Hits of projectiles; the splash of a hit is no hit of its own.
   std::int64_t hits = 0;
   std::int64_t layersCompleted = 0;
@@ -50,6 +49,9 @@ class RunStats : public Vellmark::ManagerFramework::Actor<Vellmark::Managers::Le
   /// Rows go to `out` every kTimelineSeconds of play from now on, after a header; null stops.
   static constexpr double kTimelineSeconds = 10.0;
   void WriteTimeline(std::ostream* out);
+
+  /// Shots the turrets have launched, counted where they fire.
+  std::int64_t Shots() const;
 
   /// The tallies above with what the managers hold now: money, broken mines, unlocked
   /// turrets and the pools' sizes by kind.

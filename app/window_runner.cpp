@@ -16,9 +16,11 @@
 #include "platform/resources.h"
 #include "platform/sdl/frame_capture.h"
 #include "platform/sdl/gl_scene_renderer.h"
+#include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_haptics.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/world.h"
+#include "shell/sound_manager.h"
 #include "shell/vibration_manager.h"
 
 namespace app {
@@ -68,6 +70,8 @@ int RunWindow(const WindowRunOptions& options, std::ostream& out, std::ostream& 
   session.assetDir = options.assetDir.value_or(engine::DefaultAssetDir());
   session.dataDir = engine::ResolveDataDir(options.dataDir);
   session.seed = options.seed ? *options.seed : engine::EntropySeed();
+  const std::uint32_t seed = session.seed;
+  const std::filesystem::path soundDir = session.assetDir / "sounds";
   session.inputScript = options.inputScript;
   session.autoplay = options.autoplay;
   GameSession play(std::move(session));
@@ -99,6 +103,9 @@ int RunWindow(const WindowRunOptions& options, std::ostream& out, std::ostream& 
   if (!play.Load(err)) return kExitBadInput;
   if (auto* vibration = world.FindObjectOfType<Vellmark::Managers::VibrationManager>()) {
     vibration->player = std::make_shared<engine::SdlHapticsPlayer>(world.console());
+  }
+  if (auto* sounds = world.FindObjectOfType<Vellmark::Managers::SoundManager>()) {
+    sounds->SetPlayer(std::make_shared<engine::SdlAudioPlayer>(soundDir, seed, world.console()));
   }
 
   std::int64_t frameLimit = options.frames.value_or(-1);

@@ -2,14 +2,15 @@
 
 #include <fmt/format.h>
 
-#include "framework/custom_manager_events.h"
+#include "game/common/custom_manager_events.h"
+#include "game/common/int_extensions.h"
 #include "game/economy/data_manager.h"
 #include "game/lasers/laser_actor.h"
 #include "game/lasers/laser_components_helper.h"
 #include "game/lasers/laser_manager.h"
-#include "game/presentation/int_extensions.h"
 #include "platform/world.h"
 #include "shell/game_manager.h"
+#include "shell/sound_manager.h"
 
 namespace Game::Actors {
 
@@ -74,6 +75,7 @@ void UnlockMenuActor::Unlock() {
   int cost = current->LaserActor ? current->LaserActor->UnlockCost : 0;
   if (_dataManager->Money() < static_cast<float>(cost)) {
     world().console().Log("Not enough money");
+    Vellmark::Managers::PlaySound(engine::Sound::NotEnoughMoney);
     return;
   }
   _dataManager->DecrementMoney(static_cast<float>(cost));

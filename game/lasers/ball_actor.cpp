@@ -51,7 +51,6 @@ void BallActor::SetCustomPosition(engine::Transform& target) {
 void BallActor::Shoot(float damage, int id) {
   _laserId = id;
   _damage = damage;
-  ++_shotCount;
   if (engine::Rigidbody* body = _rigidbody.Get()) {
     body->AddRelativeForce(glm::vec3(0.0f, 0.0f, kShootImpulse), engine::ForceMode::Impulse);
   }

@@ -2,13 +2,12 @@
 // The projectile: taken from the pool at a shot, placed on the muzzle, pushed forward once,
 // and back in the pool when it touches a mine, leaves the play area or has flown too long.
 
-#include <cstdint>
 #include <vector>
 
 #include <glm/vec3.hpp>
 
 #include "framework/actor.h"
-#include "game/presentation/i_pool_item.h"
+#include "game/common/i_pool_item.h"
 #include "platform/game_object.h"
 #include "platform/physics/trigger_listener.h"
 #include "platform/ref.h"
@@ -71,8 +70,6 @@ class BallActor : public Vellmark::ManagerFramework::Actor<Vellmark::Managers::L
   void SetPosition(glm::vec3 position) override;
 
   float Damage() const { return _damage; }
-  /// Times this projectile has been shot.
-  std::int64_t ShotCount() const { return _shotCount; }
   int LaserId() const { return _laserId; }
 
   void OnTriggerEnter(engine::Collider& other) override;
@@ -87,7 +84,6 @@ class BallActor : public Vellmark::ManagerFramework::Actor<Vellmark::Managers::L
   engine::Ref<engine::Collider> _collider;
   float _damage = 0.0f;
   int _laserId = 0;
-  std::int64_t _shotCount = 0;
   engine::Transform* _defaultParent = nullptr;
   engine::Ref<engine::GameObject> _defaultParentObject;  // tells whether _defaultParent still lives
   float _reparentIn = -1.0f;  // seconds left on the muzzle; negative when not waiting

@@ -3,16 +3,17 @@
 #include <cmath>
 #include <limits>
 
-#include "framework/custom_manager_events.h"
+#include "game/common/custom_manager_events.h"
+#include "game/common/pool_manager.h"
 #include "game/economy/data_manager.h"
 #include "game/lasers/ball_actor.h"
 #include "game/lasers/laser_components_helper.h"
 #include "game/presentation/joystick_combo_controller.h"
-#include "game/presentation/pool_manager.h"
 #include "platform/render/line_renderer.h"
 #include "platform/world.h"
 #include "shell/game_manager.h"
 #include "shell/level_manager.h"
+#include "shell/sound_manager.h"
 
 namespace Game {
 
@@ -70,13 +71,18 @@ void LaserAttackActor::MB_LateUpdate() {
     return;
   }
   currentPerAttackDuration += world().time().deltaTime;
-  float factor = dataManager ? dataManager->GetTurnSpeedFactor(unit->LaserID) : 1.0f;
-  float interval = unit->LaserProperty().perAttackDuration / factor;
-  if (currentPerAttackDuration >= interval) {
+  if (currentPerAttackDuration >= SecondsPerShot()) {
     // The excess is dropped: at most one shot per frame.
     currentPerAttackDuration = 0.0f;
     Fire();
   }
+}
+
+float LaserAttackActor::SecondsPerShot() const {
+  const LaserComponentsHelper* unit = laserComponentsHelper.Get();
+  if (!unit) return 0.0f;
+  float factor = dataManager ? dataManager->GetTurnSpeedFactor(unit->LaserID) : 1.0f;
+  return unit->LaserProperty().perAttackDuration / factor;
 }
 
 void LaserAttackActor::Fire() {
@@ -89,6 +95,8 @@ void LaserAttackActor::Fire() {
   ball->SetCustomPosition(muzzle->transform());
   ball->InitBall();
   ball->Shoot(CalculateDamage(), unit->LaserID);
+  ++_shotsFired;
+  Vellmark::Managers::PlaySound(engine::Sound::Shot);
 }
 
 float LaserAttackActor::CalculateDamage() const {

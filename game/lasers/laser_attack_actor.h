@@ -3,6 +3,7 @@
 // one pooled projectile per shot with damage from the power upgrade and the joystick combo,
 // and the beam's colour per upgrade stage.
 
+#include <cstdint>
 #include <vector>
 
 #include "framework/actor.h"
@@ -66,6 +67,10 @@ class LaserAttackActor : public Vellmark::ManagerFramework::Actor<LaserManager> 
   float CalculateDamage() const;
   /// The beam's own material; null when the turret has no beam.
   engine::Material* LineRendererMaterial() const { return lineRendererMaterial; }
+  /// The cadence now: seconds between shots.
+  float SecondsPerShot() const;
+  /// Shots launched since the scene started.
+  std::int64_t ShotsFired() const { return _shotsFired; }
   /// The last joystick magnitude heard.
   float JoystickMagnitude() const { return _joystickMagnitude; }
 
@@ -91,6 +96,7 @@ class LaserAttackActor : public Vellmark::ManagerFramework::Actor<LaserManager> 
   engine::Material* lineRendererMaterial = nullptr;
   PoolManager* _poolManager = nullptr;
   float _joystickMagnitude = 0.0f;
+  std::int64_t _shotsFired = 0;
 };
 
 }  // namespace Game

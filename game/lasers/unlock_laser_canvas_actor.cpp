@@ -2,17 +2,18 @@
 
 #include <fmt/format.h>
 
-#include "framework/custom_manager_events.h"
+#include "game/common/custom_manager_events.h"
+#include "game/common/int_extensions.h"
 #include "game/economy/data_manager.h"
 #include "game/lasers/laser_actor.h"
 #include "game/lasers/laser_components_helper.h"
-#include "game/presentation/int_extensions.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/camera.h"
 #include "platform/tween.h"
 #include "platform/world.h"
 #include "shell/game_manager.h"
+#include "shell/sound_manager.h"
 
 namespace Game::Scripts::Actors::Laser {
 
@@ -71,6 +72,7 @@ void UnlockLaserCanvasActor::Unlock() {
     unit->UnlockLaser();
   } else {
     Push(CustomManagerEvents::LaunchInfoText, {"Not Enough Money", false});
+    Vellmark::Managers::PlaySound(engine::Sound::NotEnoughMoney);
   }
 }
 

@@ -6,23 +6,24 @@
 
 #include <fmt/format.h>
 
-#include "framework/custom_manager_events.h"
+#include "game/common/custom_manager_events.h"
+#include "game/common/pool_manager.h"
 #include "game/economy/data_manager.h"
 #include "game/lasers/laser_components_helper.h"
 #include "game/lasers/laser_manager.h"
 #include "game/mines/mine_controller.h"
 #include "game/mines/mine_data_manager.h"
 #include "game/mines/mine_particle_actor.h"
-#include "game/presentation/pool_manager.h"
 #include "platform/console.h"
-#include "platform/text/number_format.h"
 #include "platform/render/particle_system.h"
+#include "platform/text/number_format.h"
 #include "platform/transform.h"
 #include "platform/tween.h"
 #include "platform/world.h"
 #include "shell/game_data.h"
 #include "shell/game_manager.h"
 #include "shell/level_manager.h"
+#include "shell/sound_manager.h"
 
 namespace Game::Scripts::Actors::Mine {
 
@@ -202,6 +203,7 @@ void MineActor::Broke(int laserID) {
 }
 
 void MineActor::PlayBreakBursts() {
+  Vellmark::Managers::PlaySound(engine::Sound::Break);
   if (!_poolManager) return;
   engine::Color colour = engine::Color::White();
   if (engine::Renderer* renderer = meshRenderer.Get()) {

@@ -1,6 +1,7 @@
 // What the shipped game shows and plays back when blocks break and layers clear, on the
 // shipped scene stepped by hand.
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,14 +10,16 @@
 
 #include "app/component_registry.h"
 #include "app/game_session.h"
+#include "game/common/pool_manager.h"
 #include "game/mines/mine_actor.h"
 #include "game/mines/mine_particle_actor.h"
-#include "game/presentation/pool_manager.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/renderer.h"
 #include "platform/resources.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/services/audio_player.h"
 #include "platform/world.h"
+#include "shell/sound_manager.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -96,6 +99,29 @@ TEST_F(FeedbackScene, ABreakingBlockBurstsInItsColourAndThrowsCoins) {
   EXPECT_LE(Made(PoolItemTypes::MineBrokeParticle), 12u);
   EXPECT_LE(Made(PoolItemTypes::MineCollectedMoneyParticle), 12u);
   EXPECT_EQ(world->console().ErrorCount(), 0);
+}
+
+// The game asks for its sounds where things happen; the mix and the device are the audio
+// service's (tested there and in the window).
+TEST_F(FeedbackScene, PlayAsksForTheClickTheShotsHitsAndBreaksAndTheMusic) {
+  auto& recorder = dynamic_cast<engine::RecordingAudioPlayer&>(*Vellmark::Managers::SoundManager::Instance()->player());
+  EXPECT_TRUE(recorder.Played().empty());
+  EXPECT_FALSE(recorder.MusicPlaying()) << "the home menu is quiet";
+  Click("btn_Play");
+  ASSERT_FALSE(recorder.Played().empty());
+  EXPECT_EQ(recorder.Played().front(), engine::Sound::Button);
+  EXPECT_TRUE(recorder.MusicPlaying());
+  auto count = [&](engine::Sound sound) { return std::count(recorder.Played().begin(), recorder.Played().end(), sound); };
+  for (int s = 0; s < 200 && count(engine::Sound::LayerCleared) == 0; ++s) Frames(30);
+  EXPECT_GT(count(engine::Sound::Shot), 10);
+  EXPECT_GT(count(engine::Sound::Hit), count(engine::Sound::Break));
+  EXPECT_GT(count(engine::Sound::Break), 0);
+  EXPECT_EQ(count(engine::Sound::LayerCleared), 1) << "no layer cleared in 200 s";
+
+  Vellmark::Managers::SoundManager::Instance()->SetSoundOn(false);
+  recorder.Clear();
+  Frames(60);
+  EXPECT_TRUE(recorder.Played().empty()) << "sound off asks for nothing";
 }
 
 }  // namespace

@@ -7,18 +7,19 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/trigonometric.hpp>
 
-#include "framework/custom_manager_events.h"
+#include "game/common/custom_manager_events.h"
+#include "game/common/pool_manager.h"
 #include "game/economy/data_manager.h"
 #include "game/lasers/ball_actor.h"
 #include "game/lasers/laser_components_helper.h"
 #include "game/lasers/laser_movement_actor.h"
 #include "game/presentation/joystick_combo_controller.h"
-#include "game/presentation/pool_manager.h"
 #include "platform/render/line_renderer.h"
 #include "platform/transform.h"
 #include "platform/world.h"
 #include "shell/game_manager.h"
 #include "shell/level_manager.h"
+#include "shell/sound_manager.h"
 
 namespace Game {
 
@@ -77,8 +78,7 @@ void LaserAttackActor::MB_LateUpdate() {
   }
   const float deltaTime = world().time().deltaTime;
   currentPerAttackDuration += deltaTime;
-  float factor = dataManager ? dataManager->GetTurnSpeedFactor(unit->LaserID) : 1.0f;
-  float interval = unit->LaserProperty().perAttackDuration / factor;
+  const float interval = SecondsPerShot();
   if (!(interval > 0.0f)) {
     // A broken interval would fire without end: one shot a frame.
     if (currentPerAttackDuration >= interval) {
@@ -97,6 +97,13 @@ void LaserAttackActor::MB_LateUpdate() {
     Fire(std::clamp(currentPerAttackDuration, 0.0f, deltaTime));
   }
   if (currentPerAttackDuration >= interval) currentPerAttackDuration = std::fmod(currentPerAttackDuration, interval);
+}
+
+float LaserAttackActor::SecondsPerShot() const {
+  const LaserComponentsHelper* unit = laserComponentsHelper.Get();
+  if (!unit) return 0.0f;
+  float factor = dataManager ? dataManager->GetTurnSpeedFactor(unit->LaserID) : 1.0f;
+  return unit->LaserProperty().perAttackDuration / factor;
 }
 
 void LaserAttackActor::Fire(float secondsAgo) {
@@ -123,6 +130,8 @@ void LaserAttackActor::Fire(float secondsAgo) {
   }
   ball->InitBall();
   ball->Shoot(CalculateDamage(), unit->LaserID);
+  ++_shotsFired;
+  Vellmark::Managers::PlaySound(engine::Sound::Shot);
 }
 
 float LaserAttackActor::CalculateDamage() const {
@@ -133,8 +142,7 @@ float LaserAttackActor::CalculateDamage() const {
   // No detector announced yet counts as no combo.
   JoystickComboController* combo = joystickComboController.Get();
   double comboCount = combo ? combo->ComboCount() : 0;
-  // In double: attackPower × comboCount is an int product that would overflow.
-  double damage = powerFactor * attackPower + attackPower * comboCount;
+  double damage = ShotDamage(attackPower, powerFactor, comboCount);
   if (std::isnan(damage)) return 0.0f;
   constexpr double kMax = std::numeric_limits<float>::max();
   if (damage > kMax) return static_cast<float>(kMax);

@@ -42,6 +42,7 @@
 #include "game/presentation/particle_event_helper.h"
 #include "game/presentation/pool_item_types.h"
 #include "game/presentation/pool_manager.h"
+#include "game/presentation/sound_cues.h"
 #include "game/presentation/swipe_controller.h"
 #include "game/presentation/trigger_enter_helper.h"
 #include "game/presentation/trigger_exit_helper.h"
@@ -66,6 +67,7 @@
 #include "shell/analytics_manager.h"
 #include "shell/game_manager.h"
 #include "shell/level_manager_override.h"
+#include "shell/sound_manager.h"
 #include "shell/ui_actor.h"
 #include "shell/vibration_manager.h"
 
@@ -302,6 +304,7 @@ void RegisterTypes(engine::TypeRegistry& r) {
   r.AddComponent<LevelManagerOverride>("LevelManagerOverride");
   r.AddComponent<AnalyticsManager>("AnalyticsManager");
   r.AddComponent<VibrationManager>("VibrationManager");
+  r.AddComponent<Vellmark::Managers::SoundManager>("SoundManager");
   r.AddComponent<Vellmark::Actors::UiActor>("UiActor");
   r.AddComponent<GameLevelActor>("GameLevelActor");
   r.AddComponent<DebugLevelKeys>("DebugLevelKeys");
@@ -337,6 +340,7 @@ void RegisterTypes(engine::TypeRegistry& r) {
     ui.EditorFields(reader);
   });
   r.AddComponent<Game::ComboUiActor>("ComboUiActor");
+  r.AddComponent<Game::SoundCues>("SoundCues");
   r.AddComponent<Game::EarnMoneyTextIndicatorActor>("EarnMoneyTextIndicatorActor");
   r.AddComponent<Game::FixedJoystick>("FixedJoystick");
   r.AddComponent<Game::JoystickComboController>("JoystickComboController");

@@ -5,8 +5,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "app/autoplay.h"
 #include "app/component_registry.h"
+#include "app/game_session.h"
 #include "app/input_script.h"
 #include "app/run_reporter.h"
 #include "platform/console.h"
@@ -45,24 +45,6 @@ std::string CheckOptions(const HeadlessOptions& options) {
   return {};
 }
 
-SceneFiles::SceneFiles(const std::filesystem::path& assetDir)
-    : _database(assetDir, GameTypes()), _scene(LoadCheckedScene(_database, kMainScene, _errors)) {}
-
-bool SceneFiles::ReportFaults(std::ostream& err) const {
-  bool any = false;
-  for (const engine::SceneErrors* list : {&_database.Errors(), &_errors}) {
-    for (const engine::SceneError& fault : *list) {
-      err << "error: " << fault.Text() << '\n';
-      any = true;
-    }
-  }
-  if (!any && !_scene) {
-    err << "error: " << kMainScene << " cannot be loaded from " << ShortName(_database.Root().string()) << '\n';
-    any = true;
-  }
-  return any;
-}
-
 int CheckAssets(const std::filesystem::path& dir, std::ostream& out, std::ostream& err) {
   std::error_code ec;
   if (!std::filesystem::is_directory(dir, ec)) {
@@ -81,47 +63,28 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream&
     err << "error: " << problem << '\n';
     return 2;
   }
-  std::vector<InputStep> steps;
-  if (options.inputScript && !LoadInputScript(*options.inputScript, steps, err)) return 2;
-
-  const std::filesystem::path assetDir = options.assetDir.value_or(engine::DefaultAssetDir());
-  SceneFiles files(assetDir);
-  if (!files.Scene()) {
-    files.ReportFaults(err);
-    return 2;
-  }
-
-  engine::WorldOptions worldOptions;
-  worldOptions.dataDir = engine::ResolveDataDir(options.dataDir);
-  worldOptions.assetDir = assetDir;
-  worldOptions.seed = options.seed;
-  // Attached before the world opens the stored settings, so their errors are printed too.
-  engine::World world(worldOptions, [&out](engine::LogType type, std::string_view text) {
-    out << '[' << engine::LogTypeName(type) << "] " << text << '\n';
-  });
-  world.LoadScene(*files.Scene());
-  // A tree that breaks a rule was left asleep; playing it would only mislead.
-  if (files.ReportFaults(err)) return 2;
-  world.CreateObject("RunReporter").AddComponent<RunReporter>();
-  auto& stats = world.CreateObject("RunStats").AddComponent<RunStats>();
-  std::optional<AutoPlayer> autoplayer;
-  if (options.autoplay) autoplayer.emplace();
+  SessionOptions session;
+  session.assetDir = options.assetDir.value_or(engine::DefaultAssetDir());
+  session.dataDir = engine::ResolveDataDir(options.dataDir);
+  session.seed = options.seed;
+  session.inputScript = options.inputScript;
+  session.autoplay = options.autoplay;
+  session.reportStatus = true;
+  GameSession play(std::move(session));
+  if (!play.ReadFiles(err)) return 2;
+  engine::World& world = play.OpenWorld(&out);
+  if (!play.Load(err)) return 2;
 
   std::int64_t frames = options.frames.value_or(0);
   if (!options.frames) {
     frames = static_cast<std::int64_t>(std::ceil(options.seconds.value_or(10.0) / options.fixedDt - 1e-9));
   }
-  InputScriptPlayer player(std::move(steps));
   int exitCode = 0;
   for (std::int64_t i = 0; i < frames && !world.QuitRequested(); ++i) {
-    double frameStart = static_cast<double>(i) * options.fixedDt;
-    if (std::optional<std::string> problem = player.Feed(world, frameStart, options.fixedDt)) {
-      err << "error: " << ShortName(options.inputScript->string()) << ": " << *problem << '\n';
+    if (!play.Step(static_cast<double>(i) * options.fixedDt, options.fixedDt, err)) {
       exitCode = 2;
       break;
     }
-    if (autoplayer) autoplayer->Feed(world, frameStart, options.fixedDt);
-    world.Step(static_cast<float>(options.fixedDt));
   }
 
   auto* game = Vellmark::Managers::GameManager::Instance();
@@ -133,7 +96,7 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream&
   summary["status"] = StatusName(game);
   engine::GameObject* menu = ui ? ui->OpenMenu() : nullptr;
   summary["menu"] = menu ? nlohmann::ordered_json(menu->Name()) : nlohmann::ordered_json(nullptr);
-  summary.update(stats.Summary());
+  summary.update(play.stats()->Summary());
   world.Shutdown();
   summary["errors"] = world.console().ErrorCount();
   out << summary.dump() << std::endl;

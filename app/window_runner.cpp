@@ -10,17 +10,17 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/autoplay.h"
-#include "app/headless_runner.h"
-#include "app/input_script.h"
+#include "app/game_session.h"
 #include "app/run_reporter.h"
 #include "platform/console.h"
 #include "platform/resources.h"
 #include "platform/sdl/frame_capture.h"
 #include "platform/sdl/gl_scene_renderer.h"
+#include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_haptics.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/world.h"
+#include "shell/sound_manager.h"
 #include "shell/vibration_manager.h"
 
 namespace app {
@@ -52,8 +52,6 @@ double Rounded(double value) { return std::round(value * 100.0) / 100.0; }
 }  // namespace
 
 int RunWindow(const WindowRunOptions& options, std::ostream& out, std::ostream& err) {
-  std::vector<InputStep> steps;
-  if (options.inputScript && !LoadInputScript(*options.inputScript, steps, err)) return kExitBadInput;
   if (options.screenshot) {
     // Found out now rather than after the whole run; a file made only to find out goes again.
     std::error_code ec;
@@ -66,31 +64,30 @@ int RunWindow(const WindowRunOptions& options, std::ostream& out, std::ostream& 
     }
   }
 
-  const std::filesystem::path assetDir = options.assetDir.value_or(engine::DefaultAssetDir());
-  SceneFiles files(assetDir);
-  if (!files.Scene()) {
-    files.ReportFaults(err);
-    return kExitBadInput;
-  }
+  // Declared first so it outlives the world, whose renderer draws through its GL context.
+  std::unique_ptr<engine::SdlWindow> window;
+  SessionOptions session;
+  session.assetDir = options.assetDir.value_or(engine::DefaultAssetDir());
+  session.dataDir = engine::ResolveDataDir(options.dataDir);
+  session.seed = options.seed ? *options.seed : engine::EntropySeed();
+  const std::uint32_t seed = session.seed;
+  const std::filesystem::path soundDir = session.assetDir / "sounds";
+  session.inputScript = options.inputScript;
+  session.autoplay = options.autoplay;
+  GameSession play(std::move(session));
+  if (!play.ReadFiles(err)) return kExitBadInput;
 
   engine::WindowOptions windowOptions;
   windowOptions.size = options.size;
   windowOptions.vsync = !options.frameStats;
   std::string problem;
-  std::unique_ptr<engine::SdlWindow> window = engine::SdlWindow::Open(windowOptions, problem);
+  window = engine::SdlWindow::Open(windowOptions, problem);
   if (!window) {
     err << "error: " << problem << '\n';
     return kExitNoWindow;
   }
 
-  engine::WorldOptions worldOptions;
-  worldOptions.dataDir = engine::ResolveDataDir(options.dataDir);
-  worldOptions.assetDir = assetDir;
-  worldOptions.seed = options.seed ? *options.seed : engine::EntropySeed();
-  // Attached before the world opens the stored settings, so their errors are printed too.
-  engine::World world(worldOptions, [&out](engine::LogType type, std::string_view text) {
-    out << '[' << engine::LogTypeName(type) << "] " << text << '\n';
-  });
+  engine::World& world = play.OpenWorld(&out);
   world.console().Log("Window: " + window->RendererName());
   world.SetScreenSize(window->DrawableSize());
 
@@ -103,13 +100,12 @@ int RunWindow(const WindowRunOptions& options, std::ostream& out, std::ostream& 
     err << "error: the window cannot draw (see the console)\n";
     return kExitNoWindow;
   }
-  world.LoadScene(*files.Scene());
-  if (files.ReportFaults(err)) return kExitBadInput;
-  auto& stats = world.CreateObject("RunStats").AddComponent<RunStats>();
-  std::optional<AutoPlayer> autoplayer;
-  if (options.autoplay) autoplayer.emplace();
+  if (!play.Load(err)) return kExitBadInput;
   if (auto* vibration = world.FindObjectOfType<Vellmark::Managers::VibrationManager>()) {
     vibration->player = std::make_shared<engine::SdlHapticsPlayer>(world.console());
+  }
+  if (auto* sounds = world.FindObjectOfType<Vellmark::Managers::SoundManager>()) {
+    sounds->SetPlayer(std::make_shared<engine::SdlAudioPlayer>(soundDir, seed, world.console()));
   }
 
   std::int64_t frameLimit = options.frames.value_or(-1);
@@ -120,7 +116,6 @@ int RunWindow(const WindowRunOptions& options, std::ostream& out, std::ostream& 
   std::vector<double> frameMs;
   if (options.frameStats) frameMs.reserve(static_cast<std::size_t>(std::clamp<std::int64_t>(frameLimit, 1, 1 << 16)));
   double firstFrameMs = 0.0;
-  InputScriptPlayer player(std::move(steps));
   int exitCode = 0;
   bool screenshotWritten = false;
   double gameTime = 0.0;
@@ -130,6 +125,7 @@ int RunWindow(const WindowRunOptions& options, std::ostream& out, std::ostream& 
     if (frameLimit >= 0 && frame >= frameLimit) break;
     if (!fixedSteps && options.seconds && !options.frames && window->Seconds() >= *options.seconds) break;
     const auto frameStart = std::chrono::steady_clock::now();
+    if (options.beforeEvents) options.beforeEvents(frame);
     window->PumpEvents(world);
     if (world.QuitRequested()) break;
 
@@ -139,13 +135,10 @@ int RunWindow(const WindowRunOptions& options, std::ostream& out, std::ostream& 
       dt = std::max(now - lastSeconds, 1e-4);
       lastSeconds = now;
     }
-    if (std::optional<std::string> scriptProblem = player.Feed(world, gameTime, dt)) {
-      err << "error: " << options.inputScript->string() << ": " << *scriptProblem << '\n';
+    if (!play.Step(gameTime, dt, err)) {  // draws at its Present stage
       exitCode = kExitBadInput;
       break;
     }
-    if (autoplayer) autoplayer->Feed(world, gameTime, dt);
-    world.Step(static_cast<float>(dt));  // draws at its Present stage
     gameTime += dt;
 
     const bool last = frameLimit >= 0 && frame + 1 == frameLimit;
@@ -166,7 +159,7 @@ int RunWindow(const WindowRunOptions& options, std::ostream& out, std::ostream& 
 
   // The quit path: OnApplicationQuit everywhere, then the stored settings are flushed.
   const std::int64_t frames = world.time().frameCount;
-  const nlohmann::ordered_json play = stats.Summary();
+  const nlohmann::ordered_json tallies = play.stats()->Summary();
   world.Shutdown();
 
   nlohmann::ordered_json summary;
@@ -181,7 +174,7 @@ int RunWindow(const WindowRunOptions& options, std::ostream& out, std::ostream& 
     summary["first_frame_ms"] = Rounded(firstFrameMs);
     summary["rss_mb"] = Rounded(PeakResidentMegabytes());
   }
-  summary.update(play);
+  summary.update(tallies);
   summary["errors"] = world.console().ErrorCount();
   out << summary.dump() << std::endl;
   return exitCode;

@@ -4,10 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <memory>
+#include <cstdlib>
+#include <iostream>
 
-#include "app/component_registry.h"
-#include "app/headless_runner.h"
+#include "app/game_session.h"
 #include "bench/malloc_calls.h"
 #include "game/economy/data_manager.h"
 #include "game/lasers/laser_components_helper.h"
@@ -21,18 +21,17 @@ namespace {
 constexpr float kStep = 1.0f / 60;
 
 struct Game {
-  engine::AssetDatabase database{engine::DefaultAssetDir(), app::GameTypes()};
-  engine::SceneErrors errors;
-  std::unique_ptr<engine::World> world;
+  // Stored settings in memory and no tallies: the frame, not the disk, is measured.
+  app::GameSession session{app::SessionOptions{.assetDir = engine::DefaultAssetDir(), .seed = 1, .tally = false}};
+  engine::World* world = nullptr;
   glm::vec2 stick{0};
   float stickRadius = 0;
   double angle = 0;
 
   explicit Game(bool fullFire) {
-    auto scene = app::LoadCheckedScene(database, app::kMainScene, errors);
-    // Stored settings in memory: the frame, not the disk, is measured.
-    world = std::make_unique<engine::World>(engine::WorldOptions{.assetDir = engine::DefaultAssetDir(), .seed = 1});
-    world->LoadScene(*scene);
+    if (!session.ReadFiles(std::cerr)) std::abort();
+    world = &session.OpenWorld(nullptr);
+    if (!session.Load(std::cerr)) std::abort();
     Frames(6);
     Press("btn_Play");
     if (fullFire) {

@@ -9,6 +9,7 @@ void PointerStream::Press(glm::vec2 position) {
   if (_pressed) return;
   _pressed = true;
   _pressedThisFrame = true;
+  _pressPosition = position;
 }
 
 void PointerStream::Release(glm::vec2 position) {
@@ -59,7 +60,7 @@ void PointerStream::Flush(Input& input) {
     _releaseDeferred = false;
   }
   const bool pressed = _pressed || (_pressedThisFrame && _releaseDeferred);
-  input.FeedPointer(pressed, _position);
+  input.FeedPointer(pressed, _pressedThisFrame ? _pressPosition : _position);
   input.FeedTouchCount(_fingers.empty() ? (pressed ? 1 : 0) : static_cast<int>(_fingers.size()));
   _pressedThisFrame = false;
 }

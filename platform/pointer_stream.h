@@ -38,7 +38,10 @@ class PointerStream {
 
   bool _pressed = false;
   glm::vec2 _position{0.0f};
-  // A press and its release within one frame: the press shows this frame, the release the next.
+  // A press shows where it went down, so it is hit-tested there; moves made after it in the
+  // same frame show in the next one. A press and its release within one frame: the press
+  // shows this frame, the release the next.
+  glm::vec2 _pressPosition{0.0f};
   bool _pressedThisFrame = false;
   bool _releaseDeferred = false;
   std::optional<std::int64_t> _primaryFinger;

@@ -30,6 +30,13 @@ LASERS = [(100, 0.30, 10.0), (180, 0.28, 11.0), (320, 0.26, 12.0), (560, 0.24, 1
 # Money to unlock each turret; the first is free, and each costs far more than the last.
 UNLOCK_COSTS = [0, 500, 6000, 80000, 1500000]
 
+# Each won level's blocks have this many times the health of the level before and pay this many
+# times as much, so the stronger turrets of later levels still take minutes over a field and
+# the money keeps buying. Level n (counted from 0) has health x HEALTH^n and pay x EARN^n.
+LEVEL_HEALTH_GROWTH = 1.5
+LEVEL_EARN_GROWTH = 1.6
+LEVEL_WON_DELAY = 1.0   # seconds from the last block's break to the success menu
+
 # Levels: (file key, name, sky/fog colour, fog start, fog end, kinds by layer from the centre out)
 LEVELS = {
     "tutorial": [("tutorial", "Tutorial", [0.55, 0.75, 0.95, 1], 40, 90,
@@ -127,7 +134,8 @@ def level(key, name, sky, fog_start, fog_end, layers):
             layer_objects.append({"name": f"Layer_{k}", "children": mines})
         groups.append({"name": f"MineGroup_{g}", "transform": {"position": [turret_x(g), 0, 0]},
                        "components": [{"type": "MineController", "fields": {
-                           "mineMaterials": [f"materials/mine_{kind.lower()}.json" for kind in kinds]}}],
+                           "mineMaterials": [f"materials/mine_{kind.lower()}.json" for kind in kinds],
+                           "laserID": g}}],
                        "children": layer_objects})
     outer = RING_FIRST_RADIUS + RING_STEP * (len(layers) - 1) + 0.45 * math.sqrt(2)
     assert outer + BALL_RADIUS < SHOT_SPEED * BALL_FLIGHT_SECONDS, f"{key}: the outer layer lies beyond a shot's reach"
@@ -178,7 +186,12 @@ TEXT_LIGHT = "#f5f7fa"
 TEXT_DARK = "#1d2230"
 TEXT_GOLD = "#ffd166"
 PANEL_TINT = [0.06, 0.08, 0.12, 0.72]
-RING_RADIUS = 1.6        # the combo ring's set points, in the stick's handle units
+# The combo ring's set points, in the stick's handle units. A point counts once the stick lies
+# 2.4 from it, so a stick of length r reaches a point at radius R only when r >= 2.4 - R and
+# within acos((2.4^2 - r^2 - R^2) / 2rR) of its opposite side. At 2.0 a thumb's swing of half
+# the stick's travel reaches each point within +-41 deg (+-79 deg at full travel), so a circle
+# walks the ring; a stick at rest or nudged less than 0.4 of its travel reaches nothing.
+RING_RADIUS = 2.0
 MATERIALS = {
     "turret_body": "#3a3f4b", "turret_accent": UPGRADE_COLORS[0], "turret_barrel": "#c9ced6",
     "turret_pivot": "#f4a259", "turret_base": "#22252b", "ball": "#fff3b0", "beam": NORMAL_LASER_COLORS[0],
@@ -237,14 +250,14 @@ def materials():
         write(f"materials/{key}.json", {"asset": "Material", "fields": {"name": key, "color": colour}})
 
 
-def particle_template(key, actor, colour, count_rate):
+def particle_template(key, actor, colour, count_rate, **shape):
+    effect = {"duration": 0.25, "loop": False, "playOnAwake": False, "emissionRate": count_rate,
+              "startSizeMin": 0.05, "startSizeMax": 0.15, "startSpeed": 2.0, "startLifetime": 0.4, "color": colour}
+    effect.update(shape)
     write(f"prefabs/pool/{key}.json", {"prefab": key, "root": {
         "id": "root",
         "components": [
-            {"type": "ParticleSystem", "fields": {"duration": 0.25, "loop": False, "playOnAwake": False,
-                                                  "emissionRate": count_rate, "startSizeMin": 0.05,
-                                                  "startSizeMax": 0.15, "startSpeed": 2.0, "startLifetime": 0.4,
-                                                  "color": colour}},
+            {"type": "ParticleSystem", "fields": effect},
             {"type": actor, "fields": {"IsManuelAvailable": True, "vfx_particle": "root"}},
             {"type": "ParticleEventHelper", "fields": {"script": "root"}}]}})
 
@@ -261,8 +274,13 @@ def pool_templates():
             {"type": "RectTransform", "fields": {"sizeDelta": [2, 0.6]}},
             {"type": "Label", "fields": {"fontSize": 0.4, "raycastTarget": False}}]}]}})
     particle_template("hit_particle", "MineParticleActor", "#ffffff", 60)
-    particle_template("broke_particle", "MineBrokeParticleActor", "#d9c4a0", 120)
-    particle_template("money_particle", "MineCollectedMoneyParticleActor", "#ffd700", 80)
+    # A break throws chunks of the block's colour every way, then coins rise from where it stood.
+    particle_template("broke_particle", "MineBrokeParticleActor", "#d9c4a0", 240, duration=0.12,
+                      startSizeMin=0.12, startSizeMax=0.28, startSpeed=3.5, startLifetime=0.5, spread=1.0,
+                      direction=[0, 1, 0])
+    particle_template("money_particle", "MineCollectedMoneyParticleActor", "#ffd700", 60, duration=0.3,
+                      startSizeMin=0.1, startSizeMax=0.18, startSpeed=2.2, startLifetime=0.7, spread=0.35,
+                      direction=[0, 1, 0])
     write("prefabs/pool/ball.json", {"prefab": "Ball", "root": {
         "id": "root", "layer": 0,
         "components": [{"type": "Rigidbody", "fields": {"mass": 1.0, "drag": 0.0, "useGravity": False}},
@@ -391,10 +409,10 @@ def hud():
                         label("txt_Fail", "LEVEL FAILED", size=(800, 100), font=64, color="#ff8fa3")]),
                     menu_button("btn_Retry", "RETRY")]),
                 label("txt_Info", "", pos=(0, 300), size=(700, 90), font=44),
-                ui("pnl_Combo", pos=(0, 420), size=(400, 100),
+                ui("pnl_Combo", pos=(0, 420), size=(500, 100),
                    components=[{"type": "ComboUiActor", "fields": {"holder": "pnl_Combo",
                                                                     "txt_combo": "txt_Combo"}}],
-                   children=[label("txt_Combo", "", size=(400, 100), font=56, color=TEXT_GOLD)]),
+                   children=[label("txt_Combo", "", size=(500, 100), font=44, color=TEXT_GOLD)]),
                 ui("pnl_Upgrade", **full, components=[{"type": "UpgradeMenuController", "fields": {
                     "upgradeMenuActors": [f"btn_Upgrade_{k}" for k in kinds], "menu": "pnl_Upgrade",
                     "redPopup": "img_UpgradeMarker", "holder": "pnl_UpgradeHolder",
@@ -452,9 +470,13 @@ def main_scene():
             "randomLevels": levels["random"]}),
         manager("AnalyticsManager", "AnalyticsManager"),
         manager("VibrationManager", "VibrationManager"),
+        manager("SoundManager", "SoundManager"),
+        manager("SoundCues", "SoundCues"),
         manager("DataManager", "DataManager"),
         manager("LaserManager", "LaserManager"),
-        manager("MineDataManager", "MineDataManager"),
+        manager("MineDataManager", "MineDataManager", {
+            "levelHealthGrowth": LEVEL_HEALTH_GROWTH, "levelEarnGrowth": LEVEL_EARN_GROWTH,
+            "levelWonDelay": LEVEL_WON_DELAY}),
         {"name": "PoolManager", "components": [{"type": "PoolManager", "fields": {"CreatablePoolItems": [
             {"PoolItemType": kind, "Prefab": path, "SpawnCount": count, "Parent": "pool"}
             for kind, path, count in POOL]}}]},

@@ -8,6 +8,7 @@
 #include "game/lasers/ball_actor.h"
 #include "game/lasers/laser_components_helper.h"
 #include "game/presentation/joystick_combo_controller.h"
+#include "shell/sound_manager.h"
 #include "game/presentation/pool_manager.h"
 #include "platform/render/line_renderer.h"
 #include "platform/world.h"
@@ -70,13 +71,18 @@ void LaserAttackActor::MB_LateUpdate() {
     return;
   }
   currentPerAttackDuration += world().time().deltaTime;
-  float factor = dataManager ? dataManager->GetTurnSpeedFactor(unit->LaserID) : 1.0f;
-  float interval = unit->LaserProperty().perAttackDuration / factor;
-  if (currentPerAttackDuration >= interval) {
+  if (currentPerAttackDuration >= SecondsPerShot()) {
     // The excess is dropped: at most one shot per frame.
     currentPerAttackDuration = 0.0f;
     Fire();
   }
+}
+
+float LaserAttackActor::SecondsPerShot() const {
+  const LaserComponentsHelper* unit = laserComponentsHelper.Get();
+  if (!unit) return 0.0f;
+  float factor = dataManager ? dataManager->GetTurnSpeedFactor(unit->LaserID) : 1.0f;
+  return unit->LaserProperty().perAttackDuration / factor;
 }
 
 void LaserAttackActor::Fire() {
@@ -89,6 +95,8 @@ void LaserAttackActor::Fire() {
   ball->SetCustomPosition(muzzle->transform());
   ball->InitBall();
   ball->Shoot(CalculateDamage(), unit->LaserID);
+  ++_shotsFired;
+  Vellmark::Managers::PlaySound(engine::Sound::Shot);
 }
 
 float LaserAttackActor::CalculateDamage() const {
@@ -99,8 +107,7 @@ float LaserAttackActor::CalculateDamage() const {
   // No detector announced yet counts as no combo.
   JoystickComboController* combo = joystickComboController.Get();
   double comboCount = combo ? combo->ComboCount() : 0;
-  // In double: attackPower × comboCount is an int product that would overflow.
-  double damage = powerFactor * attackPower + attackPower * comboCount;
+  double damage = ShotDamage(attackPower, powerFactor, comboCount);
   if (std::isnan(damage)) return 0.0f;
   constexpr double kMax = std::numeric_limits<float>::max();
   if (damage > kMax) return static_cast<float>(kMax);

@@ -3,6 +3,7 @@
 // one pooled projectile per shot with damage from the power upgrade and the joystick combo,
 // and the beam's colour per upgrade stage.
 
+#include <cstdint>
 #include <vector>
 
 #include "framework/actor.h"
@@ -25,6 +26,13 @@ namespace Game {
 class JoystickComboController;
 class LaserComponentsHelper;
 class PoolManager;
+
+/// A shot's damage before it is narrowed to float: the power upgrade's share of the attack
+/// power plus one attack power per combo.
+inline double ShotDamage(double attackPower, double powerFactor, double comboCount) {
+  // In double: attackPower × comboCount is an int product that would overflow.
+  return powerFactor * attackPower + attackPower * comboCount;
+}
 
 /// The firing part of one turret, next to its LaserComponentsHelper.
 class LaserAttackActor : public Vellmark::ManagerFramework::Actor<LaserManager> {
@@ -59,6 +67,10 @@ class LaserAttackActor : public Vellmark::ManagerFramework::Actor<LaserManager> 
   float CalculateDamage() const;
   /// The beam's own material; null when the turret has no beam.
   engine::Material* LineRendererMaterial() const { return lineRendererMaterial; }
+  /// The cadence now: seconds between shots.
+  float SecondsPerShot() const;
+  /// Shots launched since the scene started.
+  std::int64_t ShotsFired() const { return _shotsFired; }
   /// The last joystick magnitude heard.
   float JoystickMagnitude() const { return _joystickMagnitude; }
 
@@ -84,6 +96,7 @@ class LaserAttackActor : public Vellmark::ManagerFramework::Actor<LaserManager> 
   engine::Material* lineRendererMaterial = nullptr;
   PoolManager* _poolManager = nullptr;
   float _joystickMagnitude = 0.0f;
+  std::int64_t _shotsFired = 0;
 };
 
 }  // namespace Game

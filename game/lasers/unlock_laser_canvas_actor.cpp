@@ -6,12 +6,14 @@
 #include "game/economy/data_manager.h"
 #include "game/lasers/laser_actor.h"
 #include "game/lasers/laser_components_helper.h"
+#include "game/presentation/int_extensions.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/camera.h"
 #include "platform/tween.h"
 #include "platform/world.h"
 #include "shell/game_manager.h"
+#include "shell/sound_manager.h"
 
 namespace Game::Scripts::Actors::Laser {
 
@@ -33,7 +35,7 @@ int UnlockLaserCanvasActor::UnlockCost() const {
 }
 
 void UnlockLaserCanvasActor::InitUnlockData() {
-  if (costText) costText->text = fmt::format("<sprite=2> {}", UnlockCost());
+  if (costText) costText->text = IntExtensions::Money(static_cast<float>(UnlockCost()));
 }
 
 void UnlockLaserCanvasActor::OpenHolder() {
@@ -70,6 +72,7 @@ void UnlockLaserCanvasActor::Unlock() {
     unit->UnlockLaser();
   } else {
     Push(CustomManagerEvents::LaunchInfoText, {"Not Enough Money", false});
+    Vellmark::Managers::PlaySound(engine::Sound::NotEnoughMoney);
   }
 }
 

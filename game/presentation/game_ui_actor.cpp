@@ -20,19 +20,6 @@ using Game::GlobalVariables::CustomManagerEvents;
 using Game::Managers::DataManager;
 using Vellmark::ManagerFramework::Sub;
 
-namespace {
-
-// Truncates toward zero; values past the int range (or not a number) saturate instead of
-// converting out of range.
-int TruncateMoney(float money) {
-  if (!(money == money)) return 0;
-  if (money >= 2147483520.0f) return std::numeric_limits<int>::max();
-  if (money <= -2147483648.0f) return std::numeric_limits<int>::min();
-  return static_cast<int>(money);
-}
-
-}  // namespace
-
 void GameUiActor::MB_Listen(bool status) {
   UiActor::MB_Listen(status);
   DataManager* data = DataManager::Instance();
@@ -84,7 +71,7 @@ void GameUiActor::LaunchInfoText(std::string_view text, bool isPositive) {
 
 void GameUiActor::OnUiMoneyShow(const Arguments& arguments) {
   if (engine::Label* label = txt_money.Get()) {
-    label->text = "<sprite=2> " + IntExtensions::CustomWithSuffix(TruncateMoney(arguments.Get<float>(0)));
+    label->text = IntExtensions::Money(arguments.Get<float>(0));
   }
 }
 

@@ -15,11 +15,6 @@ using Game::GlobalVariables::CustomManagerEvents;
 using Vellmark::ManagerFramework::Sub;
 using Vellmark::Managers::LevelManager;
 
-std::vector<JoystickComboNode> JoystickComboController::ShippedRing() {
-  const float r = kShippedRingRadius;
-  return {{{0.0f, r}, 0, false}, {{r, 0.0f}, 1, false}, {{0.0f, -r}, 2, false}, {{-r, 0.0f}, 3, false}};
-}
-
 void JoystickComboController::MB_Listen(bool status) {
   LevelManager* levels = LevelManager::Instance();
   if (!levels) return;

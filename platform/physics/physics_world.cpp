@@ -5,16 +5,14 @@
 #include <cmath>
 #include <vector>
 
-#include <btBulletCollisionCommon.h>
 #include <fmt/format.h>
 #include <glm/geometric.hpp>
 
 #include "platform/physics/collider.h"
 #include "platform/physics/contact_math.h"
+#include "platform/physics/physics_world_impl.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/trigger_listener.h"
-#include "platform/lifecycle.h"
-#include "platform/ref.h"
 #include "platform/world.h"
 
 namespace engine {
@@ -30,243 +28,195 @@ constexpr int kStaticGroup = btBroadphaseProxy::StaticFilter;
 constexpr int kMovingMask = kMovingGroup | kStaticGroup;
 constexpr int kStaticMask = kMovingGroup;
 
-std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
-  if (a > b) std::swap(a, b);
-  return (std::uint64_t{a} << 32) | b;
-}
-std::uint32_t KeyLow(std::uint64_t key) { return static_cast<std::uint32_t>(key >> 32); }
-std::uint32_t KeyHigh(std::uint64_t key) { return static_cast<std::uint32_t>(key & 0xffffffffu); }
-
 }  // namespace
 
-struct PhysicsWorld::Impl {
-  struct Listener {
-    TriggerListener* listener;
-    Ref<Component> component;
-  };
-  struct Slot {
-    Collider* collider = nullptr;  // null while the slot is free
-    std::unique_ptr<btCollisionObject> object;
-    std::unique_ptr<btConvexInternalShape> shape;
-    ColliderShape kind = ColliderShape::Box;
-    std::vector<Listener> listeners;
-    Rigidbody* body = nullptr;
-    glm::vec3 offset{0.0f};  // collider centre from the object's origin, scaled, in its own axes
-    glm::vec3 center{0.0f};  // world centre at the end of the last step
-    glm::vec3 sweepStart{0.0f};
-    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 halfExtents{0.5f};
-    float radius = 0.5f;
-    std::uint32_t generation = 0;  // bumped at each enable and disable, so stale events are dropped
-    bool active = false;
-    bool dirty = false;
-  };
-  struct Contact {
-    std::uint64_t key;
-    bool announcedLow;  // the slot with the lower index heard the enter
-    bool announcedHigh;
-  };
-  enum class EventKind : std::uint8_t { Enter, Exit };
-  struct Event {
-    EventKind kind;
-    std::uint32_t a, b;
-    std::uint32_t genA, genB;
-  };
-  // An exit owed to `listenerSlot` because `gone` left the contacts outside a step.
-  struct PendingExit {
-    std::uint32_t listenerSlot;
-    std::uint32_t listenerGen;
-    Ref<Collider> gone;
-  };
+using physics_detail::KeyHigh;
+using physics_detail::KeyLow;
+using physics_detail::PairKey;
 
-  btDefaultCollisionConfiguration configuration;
-  btCollisionDispatcher dispatcher{&configuration};
-  btDbvtBroadphase broadphase;
-  btCollisionWorld collisionWorld{&dispatcher, &broadphase, &configuration};
+PhysicsWorld::Impl::Impl() {
+  // Only the bodies we move get new bounds; static blocks stay out of per-step updates.
+  collisionWorld.setForceUpdateAllAabbs(false);
+  // Pads moving bounds along their motion, so a shot re-inserts its leaf every few steps, not every step.
+  broadphase.setVelocityPrediction(2.0f);
+}
 
-  std::vector<Slot> slots;
-  std::vector<std::uint32_t> freeSlots;
-  std::vector<Rigidbody*> bodies;
-  std::vector<std::uint32_t> moving;  // active slots with a body
-  bool movingStale = true;
-  std::vector<std::uint32_t> dirty;
-  std::vector<Contact> contacts;  // sorted by key
-  std::vector<std::uint64_t> found;
-  std::vector<Event> events;
-  std::vector<PendingExit> pendingExits;
-  std::vector<PendingExit> deliveringExits;  // swapped out, so exits owed during delivery wait a step
-  std::vector<Ref<Collider>> deferredColliders;  // changed while locked
-  std::vector<Ref<Rigidbody>> deferredBodies;
-  bool delivering = false;
-
-  Impl() {
-    // Only the bodies we move get new bounds; static blocks stay out of per-step updates.
-    collisionWorld.setForceUpdateAllAabbs(false);
-    // Pads moving bounds along their motion, so a shot re-inserts its leaf every few steps, not every step.
-    broadphase.setVelocityPrediction(2.0f);
-  }
-
-  void ReadShape(Slot& slot) {
-    Collider& c = *slot.collider;
-    const Transform& t = c.transform();
-    const glm::vec3 scale = glm::abs(t.LossyScale());
-    if (slot.kind == ColliderShape::Box) {
-      const auto& box = static_cast<const BoxCollider&>(c);
-      const glm::vec3 half = glm::max(glm::abs(box.size) * scale * 0.5f, glm::vec3(1e-4f));
-      slot.offset = box.center * scale;
-      if (!slot.shape || slot.halfExtents != half) {
-        slot.shape = std::make_unique<btBoxShape>(ToBt(half));
-        slot.object->setCollisionShape(slot.shape.get());
-      }
-      slot.halfExtents = half;
-    } else {
-      const auto& sphere = static_cast<const SphereCollider&>(c);
-      const float radius = std::max(std::abs(sphere.radius) * std::max({scale.x, scale.y, scale.z}), 1e-4f);
-      slot.offset = sphere.center * scale;
-      if (!slot.shape) {
-        slot.shape = std::make_unique<btSphereShape>(radius);
-        slot.object->setCollisionShape(slot.shape.get());
-      }
-      static_cast<btSphereShape&>(*slot.shape).setUnscaledRadius(radius);
-      slot.radius = radius;
+void PhysicsWorld::Impl::ReadShape(Slot& slot) {
+  Collider& c = *slot.collider;
+  const Transform& t = c.transform();
+  const glm::vec3 scale = glm::abs(t.LossyScale());
+  if (slot.kind == ColliderShape::Box) {
+    const auto& box = static_cast<const BoxCollider&>(c);
+    const glm::vec3 half = glm::max(glm::abs(box.size) * scale * 0.5f, glm::vec3(1e-4f));
+    slot.offset = box.center * scale;
+    if (!slot.shape || slot.halfExtents != half) {
+      slot.shape = std::make_unique<btBoxShape>(ToBt(half));
+      slot.object->setCollisionShape(slot.shape.get());
     }
-  }
-
-  void ReadPose(Slot& slot) {
-    const Transform& t = slot.collider->transform();
-    slot.rotation = t.Rotation();
-    slot.center = t.Position() + slot.rotation * slot.offset;
-  }
-
-  void Bounds(const Slot& slot, glm::vec3 center, glm::vec3& lo, glm::vec3& hi) const {
-    glm::vec3 extent(slot.radius);
-    if (slot.kind == ColliderShape::Box) {
-      const glm::mat3 axes = glm::mat3_cast(slot.rotation);
-      extent = glm::abs(axes[0]) * slot.halfExtents.x + glm::abs(axes[1]) * slot.halfExtents.y +
-               glm::abs(axes[2]) * slot.halfExtents.z;
+    slot.halfExtents = half;
+  } else {
+    const auto& sphere = static_cast<const SphereCollider&>(c);
+    const float radius = std::max(std::abs(sphere.radius) * std::max({scale.x, scale.y, scale.z}), 1e-4f);
+    slot.offset = sphere.center * scale;
+    if (!slot.shape) {
+      slot.shape = std::make_unique<btSphereShape>(radius);
+      slot.object->setCollisionShape(slot.shape.get());
     }
-    lo = center - extent;
-    hi = center + extent;
+    static_cast<btSphereShape&>(*slot.shape).setUnscaledRadius(radius);
+    slot.radius = radius;
   }
+}
 
-  // Pushes the slot's pose and bounds (the whole path when it swept) to Bullet.
-  void Publish(Slot& slot, bool swept) {
-    slot.object->setWorldTransform(btTransform(ToBt(slot.rotation), ToBt(slot.center)));
-    glm::vec3 lo, hi;
-    Bounds(slot, slot.center, lo, hi);
-    if (swept) {
-      glm::vec3 lo0, hi0;
-      Bounds(slot, slot.sweepStart, lo0, hi0);
-      lo = glm::min(lo, lo0);
-      hi = glm::max(hi, hi0);
-    }
-    broadphase.setAabb(slot.object->getBroadphaseHandle(), ToBt(lo), ToBt(hi), &dispatcher);
-  }
+void PhysicsWorld::Impl::ReadPose(Slot& slot) {
+  const Transform& t = slot.collider->transform();
+  slot.rotation = t.Rotation();
+  slot.center = t.Position() + slot.rotation * slot.offset;
+}
 
-  void SetFilter(Slot& slot) {
-    btBroadphaseProxy* proxy = slot.object->getBroadphaseHandle();
-    if (!slot.active) {
-      proxy->m_collisionFilterGroup = 0;
-      proxy->m_collisionFilterMask = 0;
-    } else if (slot.body) {
-      proxy->m_collisionFilterGroup = kMovingGroup;
-      proxy->m_collisionFilterMask = kMovingMask;
-    } else {
-      proxy->m_collisionFilterGroup = kStaticGroup;
-      proxy->m_collisionFilterMask = kStaticMask;
-    }
+void PhysicsWorld::Impl::Bounds(const Slot& slot, glm::vec3 center, glm::vec3& lo, glm::vec3& hi) const {
+  glm::vec3 extent(slot.radius);
+  if (slot.kind == ColliderShape::Box) {
+    const glm::mat3 axes = glm::mat3_cast(slot.rotation);
+    extent = glm::abs(axes[0]) * slot.halfExtents.x + glm::abs(axes[1]) * slot.halfExtents.y +
+             glm::abs(axes[2]) * slot.halfExtents.z;
   }
+  lo = center - extent;
+  hi = center + extent;
+}
 
-  // Bullet only looks for new pairs of a proxy when its bounds leave their padded volume, so a
-  // proxy that changed filters is moved away and back to be paired afresh.
-  void Repair(Slot& slot) {
-    btBroadphaseProxy* proxy = slot.object->getBroadphaseHandle();
-    const btVector3 far(1e30f, 1e30f, 1e30f);
-    broadphase.setAabb(proxy, far, far, &dispatcher);
-    Publish(slot, false);
+// Pushes the slot's pose and bounds (the whole path when it swept) to Bullet.
+void PhysicsWorld::Impl::Publish(Slot& slot, bool swept) {
+  slot.object->setWorldTransform(btTransform(ToBt(slot.rotation), ToBt(slot.center)));
+  glm::vec3 lo, hi;
+  Bounds(slot, slot.center, lo, hi);
+  if (swept) {
+    glm::vec3 lo0, hi0;
+    Bounds(slot, slot.sweepStart, lo0, hi0);
+    lo = glm::min(lo, lo0);
+    hi = glm::max(hi, hi0);
   }
+  broadphase.setAabb(slot.object->getBroadphaseHandle(), ToBt(lo), ToBt(hi), &dispatcher);
+}
 
-  bool Touch(const Slot& a, const Slot& b) const {
-    const glm::vec3 fromA = a.body ? a.sweepStart : a.center;
-    const glm::vec3 fromB = b.body ? b.sweepStart : b.center;
-    if (a.kind == ColliderShape::Sphere && b.kind == ColliderShape::Sphere) {
-      return physics_detail::SweptSpheresTouch(fromA, a.center, a.radius, fromB, b.center, b.radius);
-    }
-    if (a.kind == ColliderShape::Box && b.kind == ColliderShape::Box) {
-      return physics_detail::BoxesOverlap(a.center, a.rotation, a.halfExtents, b.center, b.rotation, b.halfExtents);
-    }
-    const Slot& sphere = a.kind == ColliderShape::Sphere ? a : b;
-    const Slot& box = a.kind == ColliderShape::Sphere ? b : a;
-    const glm::vec3 sphereFrom = a.kind == ColliderShape::Sphere ? fromA : fromB;
-    const glm::vec3 boxFrom = a.kind == ColliderShape::Sphere ? fromB : fromA;
-    // The sphere's path relative to the box, in the box's pose at the end of the step.
-    const glm::vec3 relativeFrom = sphereFrom - (boxFrom - box.center);
-    return physics_detail::SweptSphereTouchesBox(relativeFrom, sphere.center, sphere.radius, box.center, box.rotation,
-                                                 box.halfExtents);
+void PhysicsWorld::Impl::SetFilter(Slot& slot) {
+  btBroadphaseProxy* proxy = slot.object->getBroadphaseHandle();
+  if (!slot.active) {
+    proxy->m_collisionFilterGroup = 0;
+    proxy->m_collisionFilterMask = 0;
+  } else if (slot.body) {
+    proxy->m_collisionFilterGroup = kMovingGroup;
+    proxy->m_collisionFilterMask = kMovingMask;
+  } else {
+    proxy->m_collisionFilterGroup = kStaticGroup;
+    proxy->m_collisionFilterMask = kStaticMask;
   }
+}
 
-  // Colliders changed since they were last read take their new shape and pose.
-  void ReadDirty() {
-    for (std::uint32_t index : dirty) {
-      auto& slot = slots[index];
-      if (!slot.collider || !slot.dirty) continue;
-      slot.dirty = false;
-      ReadShape(slot);
-      ReadPose(slot);
-      if (slot.active) Publish(slot, false);
-    }
-    dirty.clear();
-  }
+// Bullet only looks for new pairs of a proxy when its bounds leave their padded volume, so a
+// proxy that changed filters is moved away and back to be paired afresh.
+void PhysicsWorld::Impl::Repair(Slot& slot) {
+  btBroadphaseProxy* proxy = slot.object->getBroadphaseHandle();
+  const btVector3 far(1e30f, 1e30f, 1e30f);
+  broadphase.setAabb(proxy, far, far, &dispatcher);
+  Publish(slot, false);
+}
 
-  void RebuildMoving() {
-    moving.clear();
-    for (std::uint32_t i = 0; i < slots.size(); ++i) {
-      if (slots[i].collider && slots[i].active && slots[i].body) moving.push_back(i);
-    }
-    movingStale = false;
+bool PhysicsWorld::Impl::Touch(const Slot& a, const Slot& b) const {
+  const glm::vec3 fromA = a.body ? a.sweepStart : a.center;
+  const glm::vec3 fromB = b.body ? b.sweepStart : b.center;
+  if (a.kind == ColliderShape::Sphere && b.kind == ColliderShape::Sphere) {
+    return physics_detail::SweptSpheresTouch(fromA, a.center, a.radius, fromB, b.center, b.radius);
   }
+  if (a.kind == ColliderShape::Box && b.kind == ColliderShape::Box) {
+    return physics_detail::BoxesOverlap(a.center, a.rotation, a.halfExtents, b.center, b.rotation, b.halfExtents);
+  }
+  const Slot& sphere = a.kind == ColliderShape::Sphere ? a : b;
+  const Slot& box = a.kind == ColliderShape::Sphere ? b : a;
+  const glm::vec3 sphereFrom = a.kind == ColliderShape::Sphere ? fromA : fromB;
+  const glm::vec3 boxFrom = a.kind == ColliderShape::Sphere ? fromB : fromA;
+  // The sphere's path relative to the box, in the box's pose at the end of the step.
+  const glm::vec3 relativeFrom = sphereFrom - (boxFrom - box.center);
+  return physics_detail::SweptSphereTouchesBox(relativeFrom, sphere.center, sphere.radius, box.center, box.rotation,
+                                               box.halfExtents);
+}
 
-  Contact* FindContact(std::uint64_t key) {
-    auto it = std::lower_bound(contacts.begin(), contacts.end(), key,
-                               [](const Contact& c, std::uint64_t k) { return c.key < k; });
-    return it != contacts.end() && it->key == key ? &*it : nullptr;
+// Colliders changed since they were last read take their new shape and pose.
+void PhysicsWorld::Impl::ReadDirty() {
+  for (std::uint32_t index : dirty) {
+    auto& slot = slots[index];
+    if (!slot.collider || !slot.dirty) continue;
+    slot.dirty = false;
+    ReadShape(slot);
+    ReadPose(slot);
+    if (slot.active) Publish(slot, false);
   }
+  dirty.clear();
+}
 
-  // Of a contact's two sides, the moving one hears first (a shot decides what its hit does
-  // before the block hears of it); between equals, the older slot.
-  bool HearsFirst(std::uint32_t a, std::uint32_t b) const {
-    const bool aMoves = slots[a].body != nullptr;
-    const bool bMoves = slots[b].body != nullptr;
-    return aMoves != bMoves ? aMoves : a < b;
+void PhysicsWorld::Impl::RebuildMoving() {
+  moving.clear();
+  for (std::uint32_t i = 0; i < slots.size(); ++i) {
+    if (slots[i].collider && slots[i].active && slots[i].body) moving.push_back(i);
   }
+  movingStale = false;
+}
 
-  bool Live(std::uint32_t slot, std::uint32_t gen) const {
-    return slots[slot].collider && slots[slot].active && slots[slot].generation == gen;
+// Each moving collider's path starts where its object stands now, so a teleport between
+// steps (a pooled shot placed at the muzzle) is not swept.
+void PhysicsWorld::Impl::StartPaths() {
+  if (movingStale) RebuildMoving();
+  for (std::uint32_t index : moving) {
+    auto& slot = slots[index];
+    ReadPose(slot);
+    slot.sweepStart = slot.center;
   }
+}
 
-  // Calls the listeners of `to` about `other`; stops when either side leaves the contacts.
-  // A listener that throws is reported as a throwing hook is, and the others still hear.
-  void Tell(Console& console, EventKind kind, std::uint32_t to, std::uint32_t toGen, Collider& other,
-            std::uint32_t otherSlot, std::uint32_t otherGen) {
-    // Indexed, not iterated: a listener may disable and re-enable the collider, refilling the list.
-    for (std::size_t i = 0; i < slots[to].listeners.size(); ++i) {
-      if (!Live(to, toGen) || (otherSlot != UINT32_MAX && !Live(otherSlot, otherGen))) return;
-      const Listener entry = slots[to].listeners[i];
-      Component* component = entry.component.Get();
-      if (!component || !component->enabled()) continue;
-      try {
-        if (kind == EventKind::Enter) {
-          entry.listener->OnTriggerEnter(other);
-        } else {
-          entry.listener->OnTriggerExit(other);
-        }
-      } catch (...) {
-        console.Error(fmt::format("{} threw in {}: {}", component->ToString(),
-                                  kind == EventKind::Enter ? "OnTriggerEnter" : "OnTriggerExit", CurrentExceptionText()));
-      }
-    }
+void PhysicsWorld::Impl::MoveBodies(glm::vec3 gravity, float deltaTime) {
+  for (Rigidbody* body : bodies) {
+    glm::vec3 force = body->_PendingForce();
+    body->_ClearForce();
+    if (body->isKinematic) continue;
+    const float mass = body->mass > 0.0f ? body->mass : 1.0f;
+    glm::vec3 acceleration = force / mass;
+    if (body->useGravity) acceleration += gravity;
+    body->velocity += acceleration * deltaTime;
+    // A negative (or NaN) drag from a file would make the body speed up for ever.
+    const float drag = body->drag > 0.0f ? body->drag : 0.0f;
+    body->velocity *= std::max(0.0f, 1.0f - drag * deltaTime);
+    Transform& t = body->transform();
+    t.SetPosition(t.Position() + body->velocity * deltaTime);
   }
-};
+}
+
+void PhysicsWorld::Impl::PublishPaths() {
+  for (std::uint32_t index : moving) {
+    auto& slot = slots[index];
+    ReadPose(slot);
+    Publish(slot, true);
+  }
+}
+
+// The broadphase's candidate pairs, kept when they can report (a trigger, a body, two bodies
+// apart) and the exact test along the path says they touch; sorted by key.
+void PhysicsWorld::Impl::FindTouching() {
+  broadphase.calculateOverlappingPairs(&dispatcher);
+  found.clear();
+  btBroadphasePairArray& pairs = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
+  for (int i = 0; i < pairs.size(); ++i) {
+    const auto* objA = static_cast<const btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
+    const auto* objB = static_cast<const btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
+    const auto a = static_cast<std::uint32_t>(objA->getUserIndex());
+    const auto b = static_cast<std::uint32_t>(objB->getUserIndex());
+    const auto& sa = slots[a];
+    const auto& sb = slots[b];
+    if (!sa.active || !sb.active || !(sa.body || sb.body)) continue;
+    if (sa.body && sa.body == sb.body) continue;  // the colliders of one body move as one
+    if (!sa.collider->isTrigger && !sb.collider->isTrigger) continue;
+    if (Touch(sa, sb)) found.push_back(PairKey(a, b));
+  }
+  std::sort(found.begin(), found.end());
+}
 
 PhysicsWorld::PhysicsWorld(World& world) : _world(world), _impl(std::make_unique<Impl>()) {
   world.JoinStage(FrameStage::FixedStep, *this);
@@ -292,56 +242,20 @@ void PhysicsWorld::Simulate(float deltaTime) {
       explicit Lock(bool& f) : flag(f) { flag = true; }
       ~Lock() { flag = false; }
     } lock(_locked);
-
     m.ReadDirty();
-    if (m.movingStale) m.RebuildMoving();
-
-    // Each moving collider's path starts where its object stands now, so a teleport between
-    // steps (a pooled shot placed at the muzzle) is not swept.
-    for (std::uint32_t index : m.moving) {
-      auto& slot = m.slots[index];
-      m.ReadPose(slot);
-      slot.sweepStart = slot.center;
-    }
-    for (Rigidbody* body : m.bodies) {
-      glm::vec3 force = body->_PendingForce();
-      body->_ClearForce();
-      if (body->isKinematic) continue;
-      const float mass = body->mass > 0.0f ? body->mass : 1.0f;
-      glm::vec3 acceleration = force / mass;
-      if (body->useGravity) acceleration += gravity;
-      body->velocity += acceleration * deltaTime;
-      // A negative (or NaN) drag from a file would make the body speed up for ever.
-      const float drag = body->drag > 0.0f ? body->drag : 0.0f;
-      body->velocity *= std::max(0.0f, 1.0f - drag * deltaTime);
-      Transform& t = body->transform();
-      t.SetPosition(t.Position() + body->velocity * deltaTime);
-    }
-    for (std::uint32_t index : m.moving) {
-      auto& slot = m.slots[index];
-      m.ReadPose(slot);
-      m.Publish(slot, true);
-    }
-
-    m.broadphase.calculateOverlappingPairs(&m.dispatcher);
-    m.found.clear();
-    btBroadphasePairArray& pairs = m.broadphase.getOverlappingPairCache()->getOverlappingPairArray();
-    for (int i = 0; i < pairs.size(); ++i) {
-      const auto* objA = static_cast<const btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
-      const auto* objB = static_cast<const btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
-      const auto a = static_cast<std::uint32_t>(objA->getUserIndex());
-      const auto b = static_cast<std::uint32_t>(objB->getUserIndex());
-      const auto& sa = m.slots[a];
-      const auto& sb = m.slots[b];
-      if (!sa.active || !sb.active || !(sa.body || sb.body)) continue;
-      if (sa.body && sa.body == sb.body) continue;  // the colliders of one body move as one
-      if (!sa.collider->isTrigger && !sb.collider->isTrigger) continue;
-      if (m.Touch(sa, sb)) m.found.push_back(PairKey(a, b));
-    }
-    std::sort(m.found.begin(), m.found.end());
+    m.StartPaths();
+    m.MoveBodies(gravity, deltaTime);
+    m.PublishPaths();
+    m.FindTouching();
   }
+  ApplyDeferred();
+  m.CompareContacts();
+  m.Deliver(_world.console());
+}
 
-  // Whatever changed while locked is applied before the contacts are compared.
+// Whatever changed while locked is applied before the contacts are compared.
+void PhysicsWorld::ApplyDeferred() {
+  Impl& m = *_impl;
   for (auto& ref : m.deferredColliders) {
     if (Collider* c = ref.Get()) c->IsActiveAndEnabled() ? _EnableCollider(*c) : _DisableCollider(*c);
   }
@@ -350,80 +264,6 @@ void PhysicsWorld::Simulate(float deltaTime) {
     if (Rigidbody* b = ref.Get()) b->IsActiveAndEnabled() ? _EnableBody(*b) : _DisableBody(*b);
   }
   m.deferredBodies.clear();
-
-  // Compare with the contacts of the last step: ended ones are exits, new ones enters.
-  m.events.clear();
-  std::size_t keep = 0;
-  std::size_t f = 0;
-  const std::size_t previousCount = m.contacts.size();
-  for (std::size_t p = 0; p < previousCount; ++p) {
-    const Impl::Contact old = m.contacts[p];
-    while (f < m.found.size() && m.found[f] < old.key) {
-      m.events.push_back({Impl::EventKind::Enter, KeyLow(m.found[f]), KeyHigh(m.found[f]), 0, 0});
-      ++f;
-    }
-    if (f < m.found.size() && m.found[f] == old.key) {
-      m.contacts[keep++] = old;
-      ++f;
-      continue;
-    }
-    const bool lowFirst = m.HearsFirst(KeyLow(old.key), KeyHigh(old.key));
-    const std::uint32_t first = lowFirst ? KeyLow(old.key) : KeyHigh(old.key);
-    const std::uint32_t second = lowFirst ? KeyHigh(old.key) : KeyLow(old.key);
-    if (lowFirst ? old.announcedLow : old.announcedHigh) m.events.push_back({Impl::EventKind::Exit, first, second, 0, 0});
-    if (lowFirst ? old.announcedHigh : old.announcedLow) m.events.push_back({Impl::EventKind::Exit, second, first, 0, 0});
-  }
-  for (; f < m.found.size(); ++f) {
-    m.events.push_back({Impl::EventKind::Enter, KeyLow(m.found[f]), KeyHigh(m.found[f]), 0, 0});
-  }
-  for (auto& e : m.events) {
-    if (e.kind == Impl::EventKind::Enter && !m.HearsFirst(e.a, e.b)) std::swap(e.a, e.b);
-  }
-  m.contacts.resize(keep);
-  for (auto& e : m.events) {
-    e.genA = m.slots[e.a].generation;
-    e.genB = m.slots[e.b].generation;
-    if (e.kind == Impl::EventKind::Enter) m.contacts.push_back({PairKey(e.a, e.b), false, false});
-  }
-  std::sort(m.contacts.begin(), m.contacts.end(),
-            [](const Impl::Contact& x, const Impl::Contact& y) { return x.key < y.key; });
-
-  // Delivery: a listener may enable, disable or destroy colliders, or throw; every event is
-  // checked against the slots' generations before it is handed out.
-  struct Delivering {
-    bool& flag;
-    explicit Delivering(bool& f) : flag(f) { flag = true; }
-    ~Delivering() { flag = false; }
-  } delivering(m.delivering);
-
-  m.deliveringExits.clear();
-  m.deliveringExits.swap(m.pendingExits);
-  for (const Impl::PendingExit& owed : m.deliveringExits) {
-    if (Collider* gone = owed.gone.Get()) {
-      m.Tell(_world.console(), Impl::EventKind::Exit, owed.listenerSlot, owed.listenerGen, *gone, UINT32_MAX, 0);
-    }
-  }
-
-  for (std::size_t i = 0; i < m.events.size(); ++i) {
-    const Impl::Event e = m.events[i];
-    if (e.kind == Impl::EventKind::Exit) {
-      // The other side may have gone since the contact ended; then it is owed nothing more.
-      if (m.Live(e.a, e.genA) && m.Live(e.b, e.genB)) {
-        m.Tell(_world.console(), e.kind, e.a, e.genA, *m.slots[e.b].collider, e.b, e.genB);
-      }
-      continue;
-    }
-    const std::uint64_t key = PairKey(e.a, e.b);
-    const bool aIsLow = e.a < e.b;
-    if (Impl::Contact* c = m.FindContact(key); c && m.Live(e.a, e.genA) && m.Live(e.b, e.genB)) {
-      (aIsLow ? c->announcedLow : c->announcedHigh) = true;
-      m.Tell(_world.console(), e.kind, e.a, e.genA, *m.slots[e.b].collider, e.b, e.genB);
-    }
-    if (Impl::Contact* c = m.FindContact(key); c && m.Live(e.a, e.genA) && m.Live(e.b, e.genB)) {
-      (aIsLow ? c->announcedHigh : c->announcedLow) = true;
-      m.Tell(_world.console(), e.kind, e.b, e.genB, *m.slots[e.a].collider, e.a, e.genA);
-    }
-  }
 }
 
 std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistance, LayerMask mask, bool hitTriggers) {

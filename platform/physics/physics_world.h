@@ -63,6 +63,7 @@ class PhysicsWorld : public WorldService {
 
  private:
   struct Impl;
+  void ApplyDeferred();
   World& _world;
   std::unique_ptr<Impl> _impl;
   bool _locked = false;

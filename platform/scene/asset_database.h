@@ -28,15 +28,11 @@
 #include <typeindex>
 
 #include "platform/prefab.h"
+#include "platform/scene/asset_path.h"
 #include "platform/scene/scene_error.h"
 #include "platform/scene/type_registry.h"
 
 namespace engine {
-
-/// The file `path` names under `root`, or why it may not be read: empty, absolute, with
-/// backslashes, "." or ".." parts, or leading outside the folder through a link.
-std::optional<std::filesystem::path> ResolveAssetPath(const std::filesystem::path& root, std::string_view path,
-                                                      std::string& error);
 
 /// Loads and caches the files of one assets folder. Scenes and templates it hands out stay
 /// valid after the database is gone.

@@ -1,0 +1,76 @@
+#include "app/game_session.h"
+
+#include "app/component_registry.h"
+#include "app/run_reporter.h"
+#include "platform/console.h"
+
+namespace app {
+
+SceneFiles::SceneFiles(const std::filesystem::path& assetDir)
+    : _database(assetDir, GameTypes()), _scene(LoadCheckedScene(_database, kMainScene, _errors)) {}
+
+bool SceneFiles::ReportFaults(std::ostream& err) const {
+  bool any = false;
+  for (const engine::SceneErrors* list : {&_database.Errors(), &_errors}) {
+    for (const engine::SceneError& fault : *list) {
+      err << "error: " << fault.Text() << '\n';
+      any = true;
+    }
+  }
+  if (!any && !_scene) {
+    err << "error: " << kMainScene << " cannot be loaded from " << ShortName(_database.Root().string()) << '\n';
+    any = true;
+  }
+  return any;
+}
+
+GameSession::GameSession(SessionOptions options) : _options(std::move(options)) {}
+
+GameSession::~GameSession() = default;
+
+bool GameSession::ReadFiles(std::ostream& err) {
+  if (_options.inputScript && !LoadInputScript(*_options.inputScript, _steps, err)) return false;
+  _files.emplace(_options.assetDir);
+  if (!_files->Scene()) {
+    _files->ReportFaults(err);
+    return false;
+  }
+  return true;
+}
+
+engine::World& GameSession::OpenWorld(std::ostream* console) {
+  engine::WorldOptions worldOptions;
+  worldOptions.dataDir = _options.dataDir;
+  worldOptions.assetDir = _options.assetDir;
+  worldOptions.seed = _options.seed;
+  engine::Console::Sink sink;
+  if (console) {
+    sink = [console](engine::LogType type, std::string_view text) {
+      *console << '[' << engine::LogTypeName(type) << "] " << text << '\n';
+    };
+  }
+  _world = std::make_unique<engine::World>(worldOptions, std::move(sink));
+  return *_world;
+}
+
+bool GameSession::Load(std::ostream& err) {
+  _world->LoadScene(*_files->Scene());
+  if (_files->ReportFaults(err)) return false;
+  if (_options.reportStatus) _world->CreateObject("RunReporter").AddComponent<RunReporter>();
+  if (_options.tally) _stats = &_world->CreateObject("RunStats").AddComponent<RunStats>();
+  if (_options.autoplay) _autoplayer.emplace();
+  _script.emplace(std::move(_steps));
+  return true;
+}
+
+bool GameSession::Step(double frameStart, double dt, std::ostream& err) {
+  if (std::optional<std::string> problem = _script->Feed(*_world, frameStart, dt)) {
+    err << "error: " << ShortName(_options.inputScript->string()) << ": " << *problem << '\n';
+    return false;
+  }
+  if (_autoplayer) _autoplayer->Feed(*_world, frameStart, dt);
+  _world->Step(static_cast<float>(dt));
+  return true;
+}
+
+}  // namespace app

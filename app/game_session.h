@@ -1,0 +1,90 @@
+#pragma once
+// One play of the shipped scene, as the headless and window runners and the frame benchmark
+// drive it: the scene files, the world that plays them, the run's tallies, and the scripted
+// and automatic players that feed its input.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <vector>
+
+#include "app/autoplay.h"
+#include "app/input_script.h"
+#include "platform/prefab.h"
+#include "platform/scene/asset_database.h"
+#include "platform/world.h"
+
+namespace app {
+
+class RunStats;
+
+/// The scene every run plays, under the asset folder.
+inline constexpr const char* kMainScene = "scenes/main.json";
+
+/// The shipped scene read from its files. The database holds the templates the scene makes
+/// levels from, so it lives as long as the world that plays the scene.
+class SceneFiles {
+ public:
+  explicit SceneFiles(const std::filesystem::path& assetDir);
+  /// The scene to load; empty when a file is broken.
+  const std::optional<engine::SceneDef>& Scene() const { return _scene; }
+  /// Prints every fault found so far (reading, and the rules run while the scene builds),
+  /// one a line to `err`; true when there was one.
+  bool ReportFaults(std::ostream& err) const;
+
+ private:
+  engine::AssetDatabase _database;
+  engine::SceneErrors _errors;
+  std::optional<engine::SceneDef> _scene;
+};
+
+struct SessionOptions {
+  std::filesystem::path assetDir;
+  /// The writable folder; empty keeps stored settings in memory only.
+  std::filesystem::path dataDir;
+  std::uint32_t seed = 0;
+  std::optional<std::filesystem::path> inputScript;
+  /// Plays by itself (see autoplay.h), besides any script.
+  bool autoplay = false;
+  /// Tells the game's status changes as console lines.
+  bool reportStatus = false;
+  /// Counts the run's play for the summary (RunStats).
+  bool tally = true;
+};
+
+class GameSession {
+ public:
+  explicit GameSession(SessionOptions options);
+  ~GameSession();
+  GameSession(const GameSession&) = delete;
+  GameSession& operator=(const GameSession&) = delete;
+
+  /// Reads the input script and the scene files; prints each fault to `err`, false on one.
+  bool ReadFiles(std::ostream& err);
+  /// Makes the world. Console lines go to `console` when given; its sink is attached before
+  /// the world opens the stored settings, so their errors are printed too.
+  engine::World& OpenWorld(std::ostream* console);
+  /// Loads the scene, then the run's reporter, tallies and automatic player. A tree that
+  /// breaks a rule is left asleep and playing it would only mislead: false, faults printed.
+  bool Load(std::ostream& err);
+  /// Feeds the scripted and automatic input of the frame that starts at `frameStart` and
+  /// steps it by `dt`. False, the problem printed, when the script cannot go on.
+  bool Step(double frameStart, double dt, std::ostream& err);
+
+  engine::World& world() { return *_world; }
+  /// Null when the options asked for no tally.
+  RunStats* stats() { return _stats; }
+
+ private:
+  SessionOptions _options;
+  std::vector<InputStep> _steps;
+  std::optional<SceneFiles> _files;
+  std::unique_ptr<engine::World> _world;
+  std::optional<InputScriptPlayer> _script;
+  std::optional<AutoPlayer> _autoplayer;
+  RunStats* _stats = nullptr;
+};
+
+}  // namespace app

@@ -1,0 +1,124 @@
+#pragma once
+// The state behind PhysicsWorld, shared by the step (physics_world.cpp) and the contact
+// bookkeeping (contact_events.cpp). Internal to the physics target; Bullet stays in here.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <btBulletCollisionCommon.h>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/ref.h"
+
+namespace engine {
+
+class Console;
+class TriggerListener;
+
+namespace physics_detail {
+
+inline std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
+  if (a > b) std::swap(a, b);
+  return (std::uint64_t{a} << 32) | b;
+}
+inline std::uint32_t KeyLow(std::uint64_t key) { return static_cast<std::uint32_t>(key >> 32); }
+inline std::uint32_t KeyHigh(std::uint64_t key) { return static_cast<std::uint32_t>(key & 0xffffffffu); }
+
+}  // namespace physics_detail
+
+struct PhysicsWorld::Impl {
+  struct Listener {
+    TriggerListener* listener;
+    Ref<Component> component;
+  };
+  struct Slot {
+    Collider* collider = nullptr;  // null while the slot is free
+    std::unique_ptr<btCollisionObject> object;
+    std::unique_ptr<btConvexInternalShape> shape;
+    ColliderShape kind = ColliderShape::Box;
+    std::vector<Listener> listeners;
+    Rigidbody* body = nullptr;
+    glm::vec3 offset{0.0f};  // collider centre from the object's origin, scaled, in its own axes
+    glm::vec3 center{0.0f};  // world centre at the end of the last step
+    glm::vec3 sweepStart{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 halfExtents{0.5f};
+    float radius = 0.5f;
+    std::uint32_t generation = 0;  // bumped at each enable and disable, so stale events are dropped
+    bool active = false;
+    bool dirty = false;
+  };
+  struct Contact {
+    std::uint64_t key;
+    bool announcedLow;  // the slot with the lower index heard the enter
+    bool announcedHigh;
+  };
+  enum class EventKind : std::uint8_t { Enter, Exit };
+  struct Event {
+    EventKind kind;
+    std::uint32_t a, b;
+    std::uint32_t genA, genB;
+  };
+  // An exit owed to `listenerSlot` because `gone` left the contacts outside a step.
+  struct PendingExit {
+    std::uint32_t listenerSlot;
+    std::uint32_t listenerGen;
+    Ref<Collider> gone;
+  };
+
+  btDefaultCollisionConfiguration configuration;
+  btCollisionDispatcher dispatcher{&configuration};
+  btDbvtBroadphase broadphase;
+  btCollisionWorld collisionWorld{&dispatcher, &broadphase, &configuration};
+
+  std::vector<Slot> slots;
+  std::vector<std::uint32_t> freeSlots;
+  std::vector<Rigidbody*> bodies;
+  std::vector<std::uint32_t> moving;  // active slots with a body
+  bool movingStale = true;
+  std::vector<std::uint32_t> dirty;
+  std::vector<Contact> contacts;  // sorted by key
+  std::vector<std::uint64_t> found;
+  std::vector<Event> events;
+  std::vector<PendingExit> pendingExits;
+  std::vector<PendingExit> deliveringExits;  // swapped out, so exits owed during delivery wait a step
+  std::vector<Ref<Collider>> deferredColliders;  // changed while locked
+  std::vector<Ref<Rigidbody>> deferredBodies;
+  bool delivering = false;
+
+  Impl();
+
+  // --- the step, in physics_world.cpp ---
+  void ReadShape(Slot& slot);
+  void ReadPose(Slot& slot);
+  void Bounds(const Slot& slot, glm::vec3 center, glm::vec3& lo, glm::vec3& hi) const;
+  void Publish(Slot& slot, bool swept);
+  void SetFilter(Slot& slot);
+  void Repair(Slot& slot);
+  bool Touch(const Slot& a, const Slot& b) const;
+  void ReadDirty();
+  void RebuildMoving();
+  void StartPaths();
+  void MoveBodies(glm::vec3 gravity, float deltaTime);
+  void PublishPaths();
+  void FindTouching();
+
+  // --- contacts, in contact_events.cpp ---
+  /// Turns the step's touching pairs into exits and enters against the last step's contacts.
+  void CompareContacts();
+  /// Hands out the owed exits and the step's events to the listeners.
+  void Deliver(Console& console);
+  Contact* FindContact(std::uint64_t key);
+  bool HearsFirst(std::uint32_t a, std::uint32_t b) const;
+  bool Live(std::uint32_t slot, std::uint32_t gen) const {
+    return slots[slot].collider && slots[slot].active && slots[slot].generation == gen;
+  }
+  void Tell(Console& console, EventKind kind, std::uint32_t to, std::uint32_t toGen, Collider& other,
+            std::uint32_t otherSlot, std::uint32_t otherGen);
+};
+
+}  // namespace engine

@@ -42,6 +42,7 @@
 #include "game/presentation/particle_event_helper.h"
 #include "game/presentation/pool_item_types.h"
 #include "game/presentation/pool_manager.h"
+#include "game/presentation/settings_menu_actor.h"
 #include "game/presentation/sound_cues.h"
 #include "game/presentation/swipe_controller.h"
 #include "game/presentation/trigger_enter_helper.h"
@@ -341,6 +342,7 @@ void RegisterTypes(engine::TypeRegistry& r) {
   });
   r.AddComponent<Game::ComboUiActor>("ComboUiActor");
   r.AddComponent<Game::SoundCues>("SoundCues");
+  r.AddComponent<Game::SettingsMenuActor>("SettingsMenuActor");
   r.AddComponent<Game::EarnMoneyTextIndicatorActor>("EarnMoneyTextIndicatorActor");
   r.AddComponent<Game::FixedJoystick>("FixedJoystick");
   r.AddComponent<Game::JoystickComboController>("JoystickComboController");

@@ -134,7 +134,8 @@ def level(key, name, sky, fog_start, fog_end, layers):
             layer_objects.append({"name": f"Layer_{k}", "children": mines})
         groups.append({"name": f"MineGroup_{g}", "transform": {"position": [turret_x(g), 0, 0]},
                        "components": [{"type": "MineController", "fields": {
-                           "mineMaterials": [f"materials/mine_{kind.lower()}.json" for kind in kinds]}}],
+                           "mineMaterials": [f"materials/mine_{kind.lower()}.json" for kind in kinds],
+                           "laserID": g}}],
                        "children": layer_objects})
     outer = RING_FIRST_RADIUS + RING_STEP * (len(layers) - 1) + 0.45 * math.sqrt(2)
     assert outer + BALL_RADIUS < SHOT_SPEED * BALL_FLIGHT_SECONDS, f"{key}: the outer layer lies beyond a shot's reach"

@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "framework/custom_manager_events.h"
+#include "game/common/custom_manager_events.h"
 #include "game/economy/laser_upgrade_data.h"
 #include "game/economy/money_data.h"
 #include "game/mines/mine_data.h"

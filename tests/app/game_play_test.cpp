@@ -23,9 +23,11 @@
 #include "framework/actor.h"
 #include "game/economy/data_manager.h"
 #include "game/economy/upgrade_data.h"
+#include "game/lasers/laser_attack_actor.h"
 #include "game/lasers/laser_components_helper.h"
 #include "game/lasers/laser_manager.h"
 #include "game/mines/mine_actor.h"
+#include "game/mines/mine_controller.h"
 #include "game/mines/mine_data_manager.h"
 #include "game/presentation/camera_controller.h"
 #include "game/presentation/joystick.h"
@@ -83,13 +85,15 @@ class StartUpLog : public Vellmark::ManagerFramework::Actor<Vellmark::Managers::
 class PlayedScene : public ::testing::Test {
  protected:
   void SetUp() override { Launch(); }
-  // A launch over the same data folder; the one before ends first.
-  void Launch() {
+  // A launch over the same data folder; the one before ends first. `stored` entries are
+  // written before the scene loads.
+  void Launch(std::vector<std::pair<std::string, std::string>> stored = {}) {
     world.reset();
     auto scene = app::LoadCheckedScene(database, app::kMainScene, errors);
     ASSERT_TRUE(scene);
     world = std::make_unique<engine::World>(
         engine::WorldOptions{.dataDir = data.path(), .assetDir = engine::DefaultAssetDir(), .seed = 3});
+    for (auto& [key, value] : stored) world->settings().SetString(key, value);
     world->LoadScene(*scene);
     ASSERT_TRUE(errors.empty());
     log = &world->CreateObject("StartUpLog").AddComponent<StartUpLog>();
@@ -212,6 +216,42 @@ TEST_F(PlayedScene, AClearedLayerZoomsTheCurrentCamera) {
   EXPECT_LE(camera.lens.fieldOfView, cameras->maxZoomCameraSystemProperty.fov);
 }
 
+// The home screen offers play only: the upgrade menu comes with it.
+TEST_F(PlayedScene, TheUpgradeMenuWaitsForPlay) {
+  Frames(6);
+  EXPECT_EQ(world->Find("btn_UpgradeMenu"), nullptr);
+  Click("btn_Play");
+  Frames(2);
+  EXPECT_NE(world->Find("btn_UpgradeMenu"), nullptr);
+}
+
+// Layers broken in an earlier launch keep their zoom: each turret's camera starts at the
+// step its own field has earned, current or not.
+TEST_F(PlayedScene, ARelaunchKeepsTheZoomOfLayersClearedBefore) {
+  Frames(6);
+  const auto* mines = Game::Managers::MineDataManager::Instance();
+  ASSERT_NE(mines, nullptr);
+  // The innermost layer of the first and third fields, broken.
+  std::vector<bool> broken;
+  for (const auto& ref : mines->MineActors) {
+    const engine::Transform* group = ref->transform().Parent()->Parent();
+    broken.push_back(ref->parentIndex == 0 && (group->gameObject().Name() == "MineGroup_0" ||
+                                               group->gameObject().Name() == "MineGroup_2"));
+  }
+  const auto groups = world->FindObjectsOfType<Game::Scripts::Actors::Mine::MineController>();
+  ASSERT_FALSE(groups.empty());
+  const int layers = groups.front()->TotalLayers();
+  ASSERT_GT(layers, 1);
+  Launch({{"__ENTITY(MineData)#default", nlohmann::json{{"MineActorsBrokeStatus", broken}}.dump()}});
+  Frames(6);
+  const auto* cameras = world->FindObjectOfType<Game::CameraController>();
+  const float lo = cameras->minZoomCameraSystemProperty.fov, hi = cameras->maxZoomCameraSystemProperty.fov;
+  const float step = lo + (hi - lo) / static_cast<float>(layers);
+  EXPECT_FLOAT_EQ(Camera(0).lens.fieldOfView, step);
+  EXPECT_FLOAT_EQ(Camera(1).lens.fieldOfView, lo);
+  EXPECT_FLOAT_EQ(Camera(2).lens.fieldOfView, step);
+}
+
 // Breaking the level's last block wins it: the success menu, then Continue plays the next
 // level whole and richer, with the money, upgrades and turrets of the one before.
 TEST_F(PlayedScene, TheLastBlockWinsTheLevelAndContinuePlaysTheNextWhole) {
@@ -327,7 +367,7 @@ class ScriptedRuns : public ::testing::Test {
     std::ofstream(file) << script;
     app::HeadlessOptions options;
     options.seconds = seconds;
-    options.fixedDt = kStep;
+    options.fixedDt = fixedDt;
     options.dataDir = temp.path() / "data";
     options.inputScript = file;
     options.assetDir = assets;
@@ -342,8 +382,21 @@ class ScriptedRuns : public ::testing::Test {
     return nlohmann::json::parse(last, nullptr, false);
   }
 
+  // The first turret's cadence on a fresh save, as the shipped scene sets it.
+  static double FirstTurretSecondsPerShot() {
+    engine::AssetDatabase database(engine::DefaultAssetDir(), app::GameTypes());
+    engine::SceneErrors errors;
+    auto scene = app::LoadCheckedScene(database, app::kMainScene, errors);
+    qbtest::TempDir fresh{"qb_cadence"};
+    engine::World world(engine::WorldOptions{.dataDir = fresh.path(), .assetDir = engine::DefaultAssetDir()});
+    world.LoadScene(*scene);
+    for (int i = 0; i < 6; ++i) world.Step(kStep);
+    return Game::LaserManager::Instance()->lasers[0]->LaserAttackActor->SecondsPerShot();
+  }
+
   qbtest::TempDir temp{"qb_scripted"};
   std::optional<fs::path> assets;
+  double fixedDt = kStep;
   std::ostringstream out, err;
 };
 
@@ -359,6 +412,29 @@ TEST_F(ScriptedRuns, PlayShootsEarnsAndBuysThroughAnUpgradeButton) {
   EXPECT_EQ(summary["unlocked"], 1);
   EXPECT_EQ(summary["errors"], 0) << out.str();
   EXPECT_GT(summary["pools"]["Ball"], 0);
+}
+
+// Shots are counted where they are fired, so every hit has its shot, and the count follows
+// the turret's cadence at any frame step. An open panel pauses the turrets; moving to a
+// locked turret closes it again.
+TEST_F(ScriptedRuns, ShotsFollowTheCadenceAndEveryHitHasItsShot) {
+  constexpr double kSeconds = 20, kPlayAt = 0.2, kPanelOpen = 1;  // panel open from 1 s to the swipe at 2 s
+  const double interval = FirstTurretSecondsPerShot();
+  for (double dt : {1.0 / 60, 0.1}) {
+    SCOPED_TRACE(dt);
+    fixedDt = dt;
+    fs::remove_all(temp.path() / "data");
+    nlohmann::json summary = Run(R"([{"at":0.2,"click":"btn_Play"},{"at":1,"click":"btn_UpgradeMenu"},
+                                     {"at":2,"swipe":"up"}])",
+                                 kSeconds);
+    ASSERT_TRUE(summary.is_object()) << out.str();
+    const double firing = kSeconds - kPlayAt - kPanelOpen;
+    // A shot waits for the frame that ends its interval: at most a frame late.
+    EXPECT_GE(summary["shots"].get<double>(), std::floor(firing / (interval + dt)) - 1);
+    EXPECT_LE(summary["shots"].get<double>(), std::ceil((kSeconds - kPlayAt) / interval) + 1);
+    EXPECT_GT(summary["hits"], 0);
+    EXPECT_LE(summary["hits"], summary["shots"]);
+  }
 }
 
 TEST_F(ScriptedRuns, ARelaunchRestoresMoneyUpgradesTurretsAndBrokenBlocks) {

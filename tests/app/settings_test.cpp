@@ -15,7 +15,7 @@
 #include "app/component_registry.h"
 #include "app/game_session.h"
 #include "app/headless_runner.h"
-#include "game/presentation/pool_manager.h"
+#include "game/common/pool_manager.h"
 #include "game/presentation/settings_menu_actor.h"
 #include "platform/resources.h"
 #include "platform/services/audio_player.h"

@@ -66,7 +66,7 @@ std::optional<glm::vec2> PressPoint(engine::World& world, const char* name) {
 // Upgrades are paid from money beyond the next locked turret's price, so spending never
 // leaves the player short of the unlock; but an upgrade that costs little beside that price
 // is bought all the same, so the newest turrets are not starved while the player saves.
-constexpr float kCheapShare = 0.1f;
+constexpr float kCheapShare = 0.02f;
 bool WorthBuying(int price, float money, float reserve) {
   const auto p = static_cast<float>(price);
   return p <= money && (p <= money - reserve || p <= kCheapShare * reserve);

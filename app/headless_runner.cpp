@@ -64,15 +64,6 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream&
     err << "error: " << problem << '\n';
     return 2;
   }
-  SessionOptions session;
-  session.assetDir = options.assetDir.value_or(engine::DefaultAssetDir());
-  session.dataDir = engine::ResolveDataDir(options.dataDir);
-  session.seed = options.seed;
-  session.inputScript = options.inputScript;
-  session.autoplay = options.autoplay;
-  session.reportStatus = true;
-  GameSession play(std::move(session));
-  if (!play.ReadFiles(err)) return 2;
   std::ofstream timeline;
   if (options.timeline) {
     timeline.open(*options.timeline, std::ios::trunc);
@@ -81,22 +72,40 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream&
       return 2;
     }
   }
-  engine::World& world = play.OpenWorld(&out);
+  SessionOptions session;
+  session.assetDir = options.assetDir.value_or(engine::DefaultAssetDir());
+  session.dataDir = engine::ResolveDataDir(options.dataDir);
+  session.seed = options.seed;
+  session.inputScript = options.inputScript;
+  session.autoplay = options.autoplay;
+  session.reportStatus = true;
+  // The timeline goes on through a relaunch, from the new world's tallies; one header.
+  bool firstWorld = true;
+  if (timeline.is_open()) {
+    session.attach = [&timeline, &firstWorld](engine::World& world) {
+      if (auto* stats = world.FindObjectOfType<RunStats>()) stats->WriteTimeline(&timeline, firstWorld);
+      firstWorld = false;
+    };
+  }
+  GameSession play(std::move(session));
+  if (!play.ReadFiles(err)) return 2;
+  play.OpenWorld(&out);
   if (!play.Load(err)) return 2;
-  if (timeline.is_open()) play.stats()->WriteTimeline(&timeline);
 
   std::int64_t frames = options.frames.value_or(0);
   if (!options.frames) {
     frames = static_cast<std::int64_t>(std::ceil(options.seconds.value_or(10.0) / options.fixedDt - 1e-9));
   }
   int exitCode = 0;
-  for (std::int64_t i = 0; i < frames && !world.QuitRequested(); ++i) {
+  for (std::int64_t i = 0; i < frames && !play.world().QuitRequested(); ++i) {
     if (!play.Step(static_cast<double>(i) * options.fixedDt, options.fixedDt, err)) {
       exitCode = 2;
       break;
     }
   }
 
+  // A relaunch made a new world: the summary is of the last one.
+  engine::World& world = play.world();
   auto* game = Vellmark::Managers::GameManager::Instance();
   auto* ui = world.FindObjectOfType<Vellmark::Actors::UiActor>();
   nlohmann::ordered_json summary;

@@ -102,11 +102,11 @@ void RunStats::OnGameOver(const Arguments& args) {
   levelWonSeconds.push_back(world().time().unscaledTime);
 }
 
-void RunStats::WriteTimeline(std::ostream* out) {
+void RunStats::WriteTimeline(std::ostream* out, bool header) {
   _timeline = out;
   _nextRow = world().time().unscaledTime;
   _earnedAtRows.clear();
-  if (_timeline) {
+  if (_timeline && header) {
     *_timeline << "seconds,money,incomePerMinute,level,blocksLeft,unlocked,purchases,combo\n";
   }
 }

@@ -46,9 +46,10 @@ class RunStats : public Vellmark::ManagerFramework::Actor<Vellmark::Managers::Le
   /// in which neither an upgrade of an unlocked turret nor the next unlock was affordable.
   double longestWithoutIncome = 0.0, longestNothingAffordable = 0.0;
 
-  /// Rows go to `out` every kTimelineSeconds of play from now on, after a header; null stops.
+  /// Rows go to `out` every kTimelineSeconds of play from now on, after a header when
+  /// `header`; null stops.
   static constexpr double kTimelineSeconds = 10.0;
-  void WriteTimeline(std::ostream* out);
+  void WriteTimeline(std::ostream* out, bool header = true);
 
   /// Shots the turrets have launched, counted where they fire.
   std::int64_t Shots() const;

@@ -5,14 +5,14 @@
 
 #include <fmt/format.h>
 
-#include "framework/custom_manager_events.h"
+#include "game/common/custom_manager_events.h"
+#include "game/common/pool_manager.h"
 #include "game/economy/data_manager.h"
 #include "game/lasers/laser_attack_actor.h"
 #include "game/lasers/laser_components_helper.h"
 #include "game/lasers/laser_manager.h"
 #include "game/mines/mine_data.h"
 #include "game/mines/mine_data_manager.h"
-#include "game/presentation/pool_manager.h"
 #include "platform/world.h"
 #include "shell/level_manager.h"
 

@@ -4,11 +4,11 @@
 
 #include <fmt/format.h>
 
-#include "framework/custom_manager_events.h"
+#include "game/common/custom_manager_events.h"
+#include "game/common/int_extensions.h"
 #include "game/economy/data_manager.h"
 #include "game/lasers/laser_components_helper.h"
 #include "game/lasers/laser_manager.h"
-#include "game/presentation/int_extensions.h"
 #include "platform/world.h"
 #include "shell/game_manager.h"
 #include "shell/sound_manager.h"

@@ -1,6 +1,6 @@
 #include "game/economy/upgrade_menu_controller.h"
 
-#include "framework/custom_manager_events.h"
+#include "game/common/custom_manager_events.h"
 #include "game/economy/data_manager.h"
 #include "game/economy/upgrade_menu_actor.h"
 #include "game/lasers/laser_components_helper.h"

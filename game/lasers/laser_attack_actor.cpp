@@ -3,17 +3,17 @@
 #include <cmath>
 #include <limits>
 
-#include "framework/custom_manager_events.h"
+#include "game/common/custom_manager_events.h"
+#include "game/common/pool_manager.h"
 #include "game/economy/data_manager.h"
 #include "game/lasers/ball_actor.h"
 #include "game/lasers/laser_components_helper.h"
 #include "game/presentation/joystick_combo_controller.h"
-#include "shell/sound_manager.h"
-#include "game/presentation/pool_manager.h"
 #include "platform/render/line_renderer.h"
 #include "platform/world.h"
 #include "shell/game_manager.h"
 #include "shell/level_manager.h"
+#include "shell/sound_manager.h"
 
 namespace Game {
 

@@ -2,7 +2,10 @@
 
 #include <fmt/format.h>
 
-#include "framework/custom_manager_events.h"
+#include "game/common/custom_manager_events.h"
+#include "game/common/i_particle_event.h"
+#include "game/common/int_extensions.h"
+#include "game/common/pool_manager.h"
 #include "game/economy/codes.h"
 #include "game/economy/data_manager.h"
 #include "game/economy/upgrade_types.h"
@@ -10,10 +13,7 @@
 #include "game/lasers/laser_movement_actor.h"
 #include "game/lasers/unlock_laser_canvas_actor.h"
 #include "game/presentation/earn_money_text_indicator_actor.h"
-#include "game/presentation/int_extensions.h"
-#include "game/presentation/i_particle_event.h"
 #include "game/presentation/look_at_camera_actor.h"
-#include "game/presentation/pool_manager.h"
 #include "platform/console.h"
 #include "platform/random.h"
 #include "platform/text/number_format.h"

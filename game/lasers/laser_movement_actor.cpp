@@ -1,6 +1,6 @@
 #include "game/lasers/laser_movement_actor.h"
 
-#include "framework/custom_manager_events.h"
+#include "game/common/custom_manager_events.h"
 #include "game/economy/data_manager.h"
 #include "game/lasers/laser_components_helper.h"
 #include "platform/world.h"

@@ -2,11 +2,11 @@
 
 #include <fmt/format.h>
 
-#include "framework/custom_manager_events.h"
+#include "game/common/custom_manager_events.h"
+#include "game/common/int_extensions.h"
 #include "game/economy/data_manager.h"
 #include "game/lasers/laser_actor.h"
 #include "game/lasers/laser_components_helper.h"
-#include "game/presentation/int_extensions.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/camera.h"

@@ -6,17 +6,17 @@
 
 #include <fmt/format.h>
 
-#include "framework/custom_manager_events.h"
+#include "game/common/custom_manager_events.h"
+#include "game/common/pool_manager.h"
 #include "game/economy/data_manager.h"
 #include "game/lasers/laser_components_helper.h"
 #include "game/lasers/laser_manager.h"
 #include "game/mines/mine_controller.h"
 #include "game/mines/mine_data_manager.h"
 #include "game/mines/mine_particle_actor.h"
-#include "game/presentation/pool_manager.h"
 #include "platform/console.h"
-#include "platform/text/number_format.h"
 #include "platform/render/particle_system.h"
+#include "platform/text/number_format.h"
 #include "platform/transform.h"
 #include "platform/tween.h"
 #include "platform/world.h"

@@ -7,9 +7,9 @@
 #include <glm/vec2.hpp>
 
 #include "framework/actor.h"
+#include "game/common/i_take_damage.h"
 #include "game/mines/mine_controller.h"
 #include "game/mines/mine_property.h"
-#include "game/presentation/i_take_damage.h"
 #include "platform/game_object.h"
 #include "platform/ref.h"
 #include "platform/render/material.h"

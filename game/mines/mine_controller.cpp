@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "framework/custom_manager_events.h"
+#include "game/common/custom_manager_events.h"
 #include "game/mines/mine_actor.h"
 #include "platform/console.h"
 #include "platform/world.h"

@@ -3,9 +3,9 @@
 
 #include <glm/vec3.hpp>
 
-#include "game/presentation/i_particle_event.h"
+#include "game/common/i_particle_event.h"
+#include "game/common/i_pool_item.h"
 #include "platform/color.h"
-#include "game/presentation/i_pool_item.h"
 #include "platform/component.h"
 #include "platform/ref.h"
 

@@ -4,7 +4,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "framework/custom_manager_events.h"
+#include "game/common/custom_manager_events.h"
 #include "game/lasers/laser_manager.h"
 #include "platform/render/virtual_camera.h"
 #include "platform/transform.h"

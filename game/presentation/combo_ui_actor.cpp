@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "framework/custom_manager_events.h"
+#include "game/common/custom_manager_events.h"
 #include "game/economy/data_manager.h"
 #include "game/lasers/laser_attack_actor.h"
 #include "game/lasers/laser_manager.h"

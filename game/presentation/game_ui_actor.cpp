@@ -5,10 +5,10 @@
 
 #include <fmt/format.h>
 
-#include "framework/custom_manager_events.h"
+#include "game/common/custom_manager_events.h"
+#include "game/common/int_extensions.h"
 #include "game/economy/data_manager.h"
 #include "game/lasers/laser_manager.h"
-#include "game/presentation/int_extensions.h"
 #include "platform/transform.h"
 #include "platform/tween.h"
 #include "platform/world.h"

@@ -4,7 +4,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "framework/custom_manager_events.h"
+#include "game/common/custom_manager_events.h"
 #include "game/presentation/joystick.h"
 #include "platform/world.h"
 #include "shell/level_manager.h"

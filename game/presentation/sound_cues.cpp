@@ -1,6 +1,6 @@
 #include "game/presentation/sound_cues.h"
 
-#include "framework/custom_manager_events.h"
+#include "game/common/custom_manager_events.h"
 #include "platform/world.h"
 #include "shell/sound_manager.h"
 

@@ -10,9 +10,9 @@
 
 #include "app/component_registry.h"
 #include "app/game_session.h"
+#include "game/common/pool_manager.h"
 #include "game/mines/mine_actor.h"
 #include "game/mines/mine_particle_actor.h"
-#include "game/presentation/pool_manager.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/renderer.h"
 #include "platform/resources.h"

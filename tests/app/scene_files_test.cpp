@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/component_registry.h"
+#include "game/common/pool_manager.h"
 #include "game/economy/data_manager.h"
 #include "game/economy/laser_upgrade_data.h"
 #include "game/economy/money_data.h"
@@ -18,12 +19,11 @@
 #include "game/lasers/laser_manager.h"
 #include "game/mines/mine_data.h"
 #include "game/presentation/camera_controller.h"
-#include "game/presentation/pool_manager.h"
 #include "platform/console.h"
 #include "platform/render/camera.h"
-#include "platform/ui/button.h"
 #include "platform/render/virtual_camera.h"
 #include "platform/resources.h"
+#include "platform/ui/button.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/rect_transform.h"

@@ -5,12 +5,12 @@
 #include <memory>
 #include <vector>
 
+#include "game/common/pool_manager.h"
 #include "game/lasers/ball_actor.h"
 #include "game/lasers/laser_attack_actor.h"
 #include "game/mines/global_mine_controller.h"
 #include "game/mines/mine_data_manager.h"
 #include "game/presentation/joystick_combo_controller.h"
-#include "game/presentation/pool_manager.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"

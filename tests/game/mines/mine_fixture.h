@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "framework/actor.h"
-#include "framework/custom_manager_events.h"
+#include "game/common/custom_manager_events.h"
+#include "game/common/level_manager_override.h"
 #include "game/economy/data_manager.h"
 #include "game/economy/laser_upgrade_data.h"
 #include "game/economy/money_data.h"
@@ -25,7 +26,6 @@
 #include "platform/ui/label.h"
 #include "platform/world.h"
 #include "shell/game_data.h"
-#include "shell/level_manager_override.h"
 #include "tests/support/temp_dir.h"
 
 namespace qbtest {

@@ -46,6 +46,9 @@ class LaserAttackActor : public Vellmark::ManagerFramework::Actor<LaserManager> 
   /// The muzzle: projectiles start here and fly along its forward axis.
   engine::Ref<engine::GameObject> laserStartTransform;
 
+  /// Most shots one turret fires in a frame, however long the frame was.
+  static constexpr int kMaxShotsPerFrame = 8;
+
   /// Seconds accumulated since the last shot.
   float currentPerAttackDuration = 0.0f;
 
@@ -86,7 +89,8 @@ class LaserAttackActor : public Vellmark::ManagerFramework::Actor<LaserManager> 
   void GetComboController(const Arguments& arguments);
   void BtnClick_Play(const Arguments& arguments);
   void GetJoystickValue(const Arguments& arguments);
-  void Fire();
+  /// Fires one shot that fell due `secondsAgo` seconds before the end of this frame.
+  void Fire(float secondsAgo);
   void SetLaserPositions();
   engine::Routine CollapseBeam();
 

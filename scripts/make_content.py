@@ -10,7 +10,7 @@ import os
 # QB_ASSETS writes a trial copy elsewhere, to try numbers without touching the shipped ones.
 ASSETS = os.environ.get("QB_ASSETS") or os.path.join(os.path.dirname(__file__), "..", "assets")
 MINE_LAYER = 6          # object layer of mine colliders, the one turrets detect
-TURRET_SPACING = 14.0   # metres between neighbouring turrets along x; a shot's reach stays inside its own group
+TURRET_SPACING = 16.0   # metres between neighbouring turrets along x; a shot's reach stays inside its own group
 TURRETS = 5
 
 # kind: (health, earn for the whole health, ideal damage per hit, colour)
@@ -54,7 +54,9 @@ LEVELS = {
     ],
 }
 MINE_LABEL_COLOR = "#ffffff"
-RING_FIRST_RADIUS = 1.4  # metres from the turret's axis to the innermost layer
+# Metres from the turret's axis to the innermost layer: far enough from the muzzle that a shot
+# is seen flying before it lands (SHOT_MIN_FRAMES).
+RING_FIRST_RADIUS = 2.5
 RING_STEP = 1.1          # metres between layers, and about the spacing of mines along a layer
 
 
@@ -109,6 +111,21 @@ def mine_template():
         ]}})
 
 
+def check_layout(key, layer_count):
+    """Every layer is seen hit by a flying shot, lies within reach, and no shot reaches the next group."""
+    corner = 0.45 * math.sqrt(2)  # a block's nearest corner, on a diagonal, lies this much closer than its centre
+    step = SHOT_SPEED / SHOT_CHECK_RATE
+    for k in range(layer_count):
+        gap = RING_FIRST_RADIUS + RING_STEP * k - corner - BALL_RADIUS - MUZZLE_FORWARD
+        assert gap >= SHOT_MIN_FRAMES * step, (
+            f"{key}: a shot reaches layer {k} after {gap / step:.1f} frames at {SHOT_CHECK_RATE} Hz, "
+            f"fewer than {SHOT_MIN_FRAMES}")
+    outer = RING_FIRST_RADIUS + RING_STEP * (layer_count - 1) + corner
+    reach = SHOT_SPEED * BALL_FLIGHT_SECONDS
+    assert outer + BALL_RADIUS < reach, f"{key}: the outer layer lies beyond a shot's reach"
+    assert reach + BALL_RADIUS < TURRET_SPACING - outer, f"{key}: a shot reaches the next turret's group"
+
+
 def level(key, name, sky, fog_start, fog_end, layers):
     mine_ids = []
     groups = []
@@ -137,9 +154,7 @@ def level(key, name, sky, fog_start, fog_end, layers):
                            "mineMaterials": [f"materials/mine_{kind.lower()}.json" for kind in kinds],
                            "laserID": g}}],
                        "children": layer_objects})
-    outer = RING_FIRST_RADIUS + RING_STEP * (len(layers) - 1) + 0.45 * math.sqrt(2)
-    assert outer + BALL_RADIUS < SHOT_SPEED * BALL_FLIGHT_SECONDS, f"{key}: the outer layer lies beyond a shot's reach"
-    assert outer < TURRET_SPACING / 2, f"{key}: a group reaches into its neighbour's"
+    check_layout(key, len(layers))
     write(f"prefabs/levels/{key}.json", {"prefab": name, "root": {
         "components": [{"type": "GameLevelActor"}],
         "children": [{"name": "Mines", "components": [{"type": "GlobalMineController",
@@ -158,7 +173,10 @@ TAP_LAYER = 8           # turrets' tap targets, the layer the unlock canvas ray 
 MUZZLE_HEIGHT = 0.0     # shots fly level through the middle of the blocks, inner layer first
 BALL_RADIUS = 0.15
 SHOT_SPEED = 11.25       # metres a second, the turrets' own
-BALL_FLIGHT_SECONDS = 0.6  # at the shot's 11.25 m/s: 6.75 m, past the outer layer, short of the next group
+BALL_FLIGHT_SECONDS = 0.7  # at the shot's 11.25 m/s: 7.9 m, past the outer layer, short of the next group
+MUZZLE_FORWARD = 0.95    # metres from the turret's axis to the barrel's tip, where shots start
+SHOT_MIN_FRAMES = 4      # frames a shot is seen flying before it touches the nearest block
+SHOT_CHECK_RATE = 60
 UPGRADE_COLORS = ["#4cc9f0", "#80ed99", "#ffd166", "#ef476f", "#b388ff"]  # body accent per upgrade stage
 NORMAL_LASER_COLORS = ["#a0e9ff", "#c7f9cc", "#ffe8a3", "#ffb3c6", "#dcc6ff"]  # beam per upgrade stage
 # Camera views per zoom step: the first layers close up, the whole group once the outer one is reached.
@@ -320,7 +338,7 @@ def turret(i):
                            extra_materials=("turret_accent",)),
                      shape("Cap", "Sphere", "turret_pivot", pos=(0, 0.5, 0), scale=(0.55, 0.55, 0.55)),
                      shape("Barrel", "Cube", "turret_barrel", pos=(0, 0, 0.55), scale=(0.22, 0.22, 0.8))]},
-                 {"name": "Muzzle", "transform": {"position": [0, 0, 0.95]}},
+                 {"name": "Muzzle", "transform": {"position": [0, 0, MUZZLE_FORWARD]}},
                  {"name": "Beam", "components": [
                      {"type": "LineRenderer", "fields": {"materials": ["materials/beam.json"], "width": 0.05}}]}]},
             {"name": "CameraTarget"},

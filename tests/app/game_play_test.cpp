@@ -23,6 +23,7 @@
 #include "framework/actor.h"
 #include "game/economy/data_manager.h"
 #include "game/economy/upgrade_data.h"
+#include "game/common/pool_manager.h"
 #include "game/lasers/laser_attack_actor.h"
 #include "game/lasers/laser_components_helper.h"
 #include "game/lasers/laser_manager.h"
@@ -214,6 +215,42 @@ TEST_F(PlayedScene, AClearedLayerZoomsTheCurrentCamera) {
   EXPECT_GT(camera.lens.fieldOfView, fov) << "no layer of the first group cleared in 200 s";
   EXPECT_GT(camera.body.followOffset.y, offset.y);
   EXPECT_LE(camera.lens.fieldOfView, cameras->maxZoomCameraSystemProperty.fov);
+}
+
+// A shot is seen in flight before it lands: at 60 frames a second, no projectile meets a
+// block within its first four frames.
+TEST_F(PlayedScene, ShotsFlyFourFramesBeforeTheyLand) {
+  Frames(6);
+  Click("btn_Play");
+  const std::vector<Game::IPoolItem*>& balls = Game::PoolManager::Instance()->Items(Game::PoolItemTypes::Ball);
+  const glm::vec3 axis = Lasers().lasers[0]->transform().Position();
+  // Frames each projectile has flown in its present shot; a projectile taken again in the
+  // frame it landed shows as a jump back towards the turret.
+  std::vector<int> flown(balls.size(), -1);
+  std::vector<float> reach(balls.size(), 0.0f);
+  int shortest = 1 << 30, landed = 0;
+  auto land = [&](std::size_t i) {
+    shortest = std::min(shortest, flown[i]);
+    ++landed;
+    flown[i] = -1;
+  };
+  for (int frame = 0; frame < 180; ++frame) {
+    world->Step(1.0f / 60);
+    for (std::size_t i = 0; i < balls.size() && i < flown.size(); ++i) {
+      auto* ball = dynamic_cast<engine::Component*>(balls[i]);
+      const glm::vec3 offset = ball->transform().Position() - axis;
+      const float distance = glm::length(glm::vec2(offset.x, offset.z));
+      if (balls[i]->IsAvailable()) {
+        if (flown[i] >= 0) land(i);
+        continue;
+      }
+      if (flown[i] >= 0 && distance < reach[i] - 0.5f) land(i);
+      ++flown[i];
+      reach[i] = distance;
+    }
+  }
+  ASSERT_GT(landed, 10);
+  EXPECT_GE(shortest, 4);
 }
 
 // The home screen offers play only: the upgrade menu comes with it.

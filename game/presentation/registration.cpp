@@ -13,6 +13,7 @@
 #include "game/presentation/joystick_combo_controller.h"
 #include "game/presentation/look_at_camera_actor.h"
 #include "game/presentation/particle_event_helper.h"
+#include "game/presentation/settings_menu_actor.h"
 #include "game/presentation/sound_cues.h"
 #include "game/presentation/swipe_controller.h"
 #include "platform/render/virtual_camera.h"
@@ -77,6 +78,7 @@ void RegisterPresentationTypes(engine::TypeRegistry& r) {
   });
   r.AddComponent<ComboUiActor>("ComboUiActor");
   r.AddComponent<SoundCues>("SoundCues");
+  r.AddComponent<SettingsMenuActor>("SettingsMenuActor");
   r.AddComponent<EarnMoneyTextIndicatorActor>("EarnMoneyTextIndicatorActor");
   r.AddComponent<FixedJoystick>("FixedJoystick");
   r.AddComponent<JoystickComboController>("JoystickComboController");

@@ -1,9 +1,9 @@
 #include "app/component_registry.h"
 
 #include <algorithm>
-#include <fstream>
+#include <limits>
 #include <set>
-#include <sstream>
+#include <unordered_set>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -14,6 +14,7 @@
 #include "game/economy/unlock_menu_actor.h"
 #include "game/economy/upgrade_menu_actor.h"
 #include "game/economy/upgrade_menu_controller.h"
+#include "game/economy/upgrade_data.h"
 #include "game/economy/upgrade_types.h"
 #include "game/lasers/ball_actor.h"
 #include "game/lasers/laser_actor.h"
@@ -45,6 +46,7 @@
 #include "game/presentation/swipe_controller.h"
 #include "game/presentation/trigger_enter_helper.h"
 #include "game/presentation/trigger_exit_helper.h"
+#include "platform/file_read.h"
 #include "platform/json_record.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
@@ -56,6 +58,7 @@
 #include "platform/render/renderer.h"
 #include "platform/render/skybox.h"
 #include "platform/render/virtual_camera.h"
+#include "platform/resources.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
@@ -115,6 +118,10 @@ using engine::FieldReader;
 using engine::GameObject;
 using namespace Game::Scripts::Actors::Mine;
 
+// Bounds on counts, so that a level or a pool entry cannot make start-up endless.
+constexpr int kMaxSpawnCount = 1000;
+constexpr std::size_t kMaxMinesPerLevel = 10000;
+
 template <class T>
 std::vector<T*> AllOf(std::span<GameObject* const> roots) {
   std::vector<T*> out;
@@ -163,28 +170,27 @@ void CheckMines(std::span<GameObject* const> roots, CheckReport& report) {
     if (inLevel && (!group || !group->gameObject().GetComponent<MineController>())) {
       report.Error(mine->gameObject(), "", "a mine must sit two levels below a MineController");
     }
-    const auto* kind = mine->mineDataSO.get();
-    if (!kind) {
-      report.Error(mine->gameObject(), "MineActor.mineDataSO", "missing");
-    } else if (!(kind->mineProperty.health > 0) || !(kind->mineProperty.idealDamage > 0)) {
-      report.Error(mine->gameObject(), "MineActor.mineDataSO", "a mine kind needs health and idealDamage above 0");
-    }
+    // The kind's own values are checked on its asset, once.
+    if (!mine->mineDataSO) report.Error(mine->gameObject(), "MineActor.mineDataSO", "missing");
   }
   for (GlobalMineController* global : AllOf<GlobalMineController>(roots)) {
-    std::vector<MineActor*> listed;
+    if (global->mineActors.size() > kMaxMinesPerLevel) {
+      report.Error(global->gameObject(), "GlobalMineController.mineActors",
+                   fmt::format("{} mines; a level holds at most {}", global->mineActors.size(), kMaxMinesPerLevel));
+      continue;
+    }
+    std::unordered_set<const MineActor*> listed;
     for (std::size_t i = 0; i < global->mineActors.size(); ++i) {
       MineActor* mine = global->mineActors[i].Get();
       if (!mine) {
         report.Error(global->gameObject(), fmt::format("GlobalMineController.mineActors[{}]", i), "missing");
-      } else if (std::find(listed.begin(), listed.end(), mine) != listed.end()) {
+      } else if (!listed.insert(mine).second) {
         report.Error(global->gameObject(), fmt::format("GlobalMineController.mineActors[{}]", i),
                      fmt::format("\"{}\" is listed twice", CheckReport::PathOf(mine->gameObject())));
-      } else {
-        listed.push_back(mine);
       }
     }
     for (MineActor* mine : global->transform().Root().gameObject().GetComponentsInChildren<MineActor>(true)) {
-      if (std::find(listed.begin(), listed.end(), mine) == listed.end()) {
+      if (!listed.contains(mine)) {
         report.Error(global->gameObject(), "GlobalMineController.mineActors",
                      fmt::format("\"{}\" is not listed", CheckReport::PathOf(mine->gameObject())));
       }
@@ -192,11 +198,35 @@ void CheckMines(std::span<GameObject* const> roots, CheckReport& report) {
   }
 }
 
+// A kind's values: money flows from them, so none may make it negative or endless.
+void CheckMineKind(const Game::MineDataSO& kind, engine::AssetReport& report) {
+  const Game::MineProperty& p = kind.mineProperty;
+  if (!(p.health > 0)) report.Error("mineProperty.health", "must be above 0");
+  if (!(p.idealDamage > 0)) report.Error("mineProperty.idealDamage", "must be above 0");
+  // A whole mine at the highest income level still pays a finite amount.
+  const float maxEarn = std::numeric_limits<float>::max() / Game::UpgradeData::IncomePerCostFactor.back();
+  if (!(p.earn >= 0)) {
+    report.Error("mineProperty.earn", "must be 0 or above");
+  } else if (p.earn > maxEarn) {
+    report.Error("mineProperty.earn", fmt::format("must be at most {:g}", maxEarn));
+  }
+}
+
+void CheckLaserTuning(const Game::LaserDataSO& tuning, engine::AssetReport& report) {
+  if (tuning.laserProperty.attackPower < 0) report.Error("laserProperty.attackPower", "must be 0 or above");
+}
+
 // Every kind the game asks the pool for has an entry; projectiles come last, since the pool
 // fills the last entry at start.
 void CheckPool(std::span<GameObject* const> roots, CheckReport& report) {
   for (Game::PoolManager* pool : AllOf<Game::PoolManager>(roots)) {
     const auto& entries = pool->CreatablePoolItems;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      if (entries[i].SpawnCount < 0 || entries[i].SpawnCount > kMaxSpawnCount) {
+        report.Error(pool->gameObject(), fmt::format("PoolManager.CreatablePoolItems[{}].SpawnCount", i),
+                     fmt::format("{} is outside 0..{}", entries[i].SpawnCount, kMaxSpawnCount));
+      }
+    }
     for (const auto& entry : engine::EnumTable<Game::PoolItemTypes>::kEntries) {
       auto it = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.PoolItemType == entry.value; });
       if (it == entries.end()) {
@@ -253,27 +283,6 @@ void RendererFields(R& renderer, FieldReader& reader) {
   if constexpr (!std::is_same_v<R, engine::Renderer>) renderer.EditorFields(reader);
 }
 
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void RunChecks(std::span<GameObject* const> roots, const std::string& file, engine::SceneErrors& errors) {
-  CheckReport report(file);
-  for (const engine::TreeCheck& check : GameTypes().Checks()) check(roots, report);
-  errors.insert(errors.end(), report.Errors().begin(), report.Errors().end());
-}
-
-std::vector<GameObject*> RootsOf(engine::World& world) {
-  std::vector<GameObject*> roots;
-  for (engine::Component* c : world.FindObjectsOfType<engine::Component>(true)) {
-    GameObject* root = &c->transform().Root().gameObject();
-    if (std::find(roots.begin(), roots.end(), root) == roots.end()) roots.push_back(root);
-  }
-  return roots;
-}
 
 }  // namespace
 
@@ -349,6 +358,8 @@ void RegisterTypes(engine::TypeRegistry& r) {
   r.AddComponent<Game::ParticleEventHelper>("ParticleEventHelper");
   r.AddComponent<Game::TriggerExitHelper>("TriggerExitHelper");
 
+  r.AddAssetRule(&CheckMineKind);
+  r.AddAssetRule(&CheckLaserTuning);
   r.AddCheck(&CheckLaserIds);
   r.AddCheck(&CheckMines);
   r.AddCheck(&CheckPool);
@@ -363,82 +374,6 @@ const engine::TypeRegistry& GameTypes() {
     return made;
   }();
   return registry;
-}
-
-std::optional<engine::SceneDef> LoadCheckedScene(engine::AssetDatabase& database, std::string_view path,
-                                                 engine::SceneErrors& errors) {
-  std::optional<engine::SceneDef> scene = database.LoadScene(path);
-  if (!scene) return std::nullopt;
-  // The rules run inside the build, before any component wakes; a broken tree stays asleep.
-  return engine::SceneDef{scene->name, [build = scene->build, file = std::string(path), &errors](engine::World& world) {
-                            build(world);
-                            std::vector<GameObject*> roots = RootsOf(world);
-                            const std::size_t before = errors.size();
-                            RunChecks(roots, file, errors);
-                            if (errors.size() != before) {
-                              for (GameObject* root : roots) root->SetActive(false);
-                            }
-                          }};
-}
-
-engine::SceneErrors ValidateAssets(const std::filesystem::path& dir) {
-  engine::SceneErrors errors;
-  std::vector<std::string> files;
-  std::error_code ec;
-  for (auto it = std::filesystem::recursive_directory_iterator(dir, ec); !ec && it != std::filesystem::end(it);
-       it.increment(ec)) {
-    if (!it->is_regular_file() || it->path().extension() != ".json") continue;
-    const std::string relative = std::filesystem::relative(it->path(), dir).generic_string();
-    // Input scripts are no scene data; the configuration asset is read on its own below.
-    if (relative.starts_with("input/") || relative.starts_with("resources/")) continue;
-    files.push_back(relative);
-  }
-  if (ec) errors.push_back({dir.string(), "", "", fmt::format("cannot list the folder: {}", ec.message())});
-  std::sort(files.begin(), files.end());
-
-  engine::AssetDatabase database(dir, GameTypes());
-  for (const std::string& file : files) {
-    const std::size_t before = database.Errors().size();
-    nlohmann::json json = nlohmann::json::parse(ReadFile(dir / file), nullptr, false);
-    const bool isScene = json.is_object() && json.contains("scene");
-    const bool isPrefab = json.is_object() && json.contains("prefab");
-    if (isScene) {
-      if (auto scene = database.LoadScene(file)) {
-        engine::World world;
-        world.LoadScene({scene->name, [&](engine::World& w) {
-                           scene->build(w);
-                           std::vector<GameObject*> roots = RootsOf(w);
-                           RunChecks(roots, file, errors);
-                           // Checking only: nothing of the scene wakes.
-                           for (GameObject* root : roots) root->SetActive(false);
-                         }});
-      }
-    } else if (isPrefab) {
-      if (const engine::Prefab* prefab = database.LoadPrefab(file)) {
-        engine::World world;
-        world.Instantiate(engine::Prefab{prefab->name, [&](GameObject& root) {
-                                           prefab->build(root);
-                                           GameObject* roots[] = {&root};
-                                           RunChecks(roots, file, errors);
-                                           root.SetActive(false);
-                                         }});
-      }
-    } else {
-      std::string error;
-      if (!database.LoadAsset(file, std::type_index(typeid(void)), error) && database.Errors().size() == before &&
-          !error.starts_with("asset")) {
-        errors.push_back({file, "", "", error});
-      }
-    }
-    errors.insert(errors.end(), database.Errors().begin() + static_cast<std::ptrdiff_t>(before), database.Errors().end());
-  }
-
-  const std::filesystem::path config = dir / "resources" / "GameBase" / "gameBaseConfig.json";
-  Config::GameBaseConfig values;
-  if (auto status = engine::FromJsonText(values, ReadFile(config)); !status) {
-    errors.push_back({"resources/GameBase/gameBaseConfig.json", "", "", status.error});
-  }
-  return errors;
 }
 
 }  // namespace app

@@ -1,12 +1,11 @@
 #include "app/input_script.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/file_read.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/world.h"
 
@@ -99,24 +98,11 @@ std::string ParseStep(const nlohmann::json& json, InputStep& step) {
 
 }  // namespace
 
-std::optional<std::string> ReadScriptFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 bool LoadInputScript(const std::filesystem::path& path, std::vector<InputStep>& steps, std::ostream& err) {
-  const std::string name = ShortName(path.string());
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    err << "error: input script " << name << " is a directory\n";
-    return false;
-  }
-  std::optional<std::string> text = ReadScriptFile(path);
+  std::string problem;
+  std::optional<std::string> text = engine::ReadRegularFile(path, problem, kMaxScriptBytes);
   if (!text) {
-    err << "error: cannot read input script " << name << '\n';
+    err << "error: input script " << ShortName(path.string()) << ' ' << problem << '\n';
     return false;
   }
   ParsedScript script = ParseInputScript(*text, path.string());

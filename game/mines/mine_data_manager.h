@@ -2,6 +2,7 @@
 // Keeps the level's mine list and the stored broken flags that go with it.
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "framework/manager.h"
@@ -30,6 +31,8 @@ class MineDataManager : public Vellmark::ManagerFramework::Manager<MineDataManag
 
  private:
   std::shared_ptr<Scripts::Entities::MineData> _mineData;
+  // Positions by mine, the first where a mine is listed twice: every mine asks at start.
+  std::unordered_map<const MineActor*, int> _indexOf;
 };
 
 }  // namespace Game::Managers

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <stb_image.h>
 
+#include "app/asset_validation.h"
 #include "app/component_registry.h"
 #include "app/game_session.h"
 #include "app/window_runner.h"

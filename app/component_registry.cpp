@@ -10,6 +10,11 @@
 
 #include "app/debug_level_keys.h"
 #include "framework/game_base_config.h"
+#include "game/common/level_manager_override.h"
+#include "game/common/pool_item_types.h"
+#include "game/common/pool_manager.h"
+#include "game/common/trigger_enter_helper.h"
+#include "game/common/trigger_exit_helper.h"
 #include "game/economy/data_manager.h"
 #include "game/economy/unlock_menu_actor.h"
 #include "game/economy/upgrade_menu_actor.h"
@@ -41,12 +46,8 @@
 #include "game/presentation/joystick_combo_controller.h"
 #include "game/presentation/look_at_camera_actor.h"
 #include "game/presentation/particle_event_helper.h"
-#include "game/presentation/pool_item_types.h"
-#include "game/presentation/pool_manager.h"
+#include "game/presentation/sound_cues.h"
 #include "game/presentation/swipe_controller.h"
-#include "game/presentation/trigger_enter_helper.h"
-#include "game/presentation/trigger_exit_helper.h"
-#include "platform/file_read.h"
 #include "platform/json_record.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
@@ -68,7 +69,7 @@
 #include "platform/world.h"
 #include "shell/analytics_manager.h"
 #include "shell/game_manager.h"
-#include "shell/level_manager_override.h"
+#include "shell/sound_manager.h"
 #include "shell/ui_actor.h"
 #include "shell/vibration_manager.h"
 
@@ -311,6 +312,7 @@ void RegisterTypes(engine::TypeRegistry& r) {
   r.AddComponent<LevelManagerOverride>("LevelManagerOverride");
   r.AddComponent<AnalyticsManager>("AnalyticsManager");
   r.AddComponent<VibrationManager>("VibrationManager");
+  r.AddComponent<Vellmark::Managers::SoundManager>("SoundManager");
   r.AddComponent<Vellmark::Actors::UiActor>("UiActor");
   r.AddComponent<GameLevelActor>("GameLevelActor");
   r.AddComponent<DebugLevelKeys>("DebugLevelKeys");
@@ -346,6 +348,7 @@ void RegisterTypes(engine::TypeRegistry& r) {
     ui.EditorFields(reader);
   });
   r.AddComponent<Game::ComboUiActor>("ComboUiActor");
+  r.AddComponent<Game::SoundCues>("SoundCues");
   r.AddComponent<Game::EarnMoneyTextIndicatorActor>("EarnMoneyTextIndicatorActor");
   r.AddComponent<Game::FixedJoystick>("FixedJoystick");
   r.AddComponent<Game::JoystickComboController>("JoystickComboController");

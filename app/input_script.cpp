@@ -1,11 +1,17 @@
 #include "app/input_script.h"
 
 #include <cmath>
+#include <string_view>
+#include <variant>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "game/lasers/unlock_laser_canvas_actor.h"
 #include "platform/file_read.h"
+#include "platform/physics/collider.h"
+#include "platform/render/camera.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/world.h"
 
@@ -146,20 +152,56 @@ ParsedScript ParseInputScript(const std::string& text, const std::string& fullNa
   return script;
 }
 
+namespace {
+
+// Where a thumb presses a world object: its tap target, the collider its turret's unlock
+// canvas casts its ray at; else its own collider; else its origin.
+glm::vec3 TapPoint(const engine::GameObject& object) {
+  const engine::Collider* target = nullptr;
+  if (const auto* unlock = object.GetComponent<Game::Scripts::Actors::Laser::UnlockLaserCanvasActor>()) {
+    for (const engine::Transform* child : object.transform().Children()) {
+      const engine::Collider* collider = child->gameObject().GetComponent<engine::Collider>();
+      if (collider && collider->enabled() && unlock->layerMask.Contains(child->gameObject().Layer())) {
+        target = collider;
+        break;
+      }
+    }
+  }
+  if (!target) target = object.GetComponent<engine::Collider>();
+  if (!target) return object.transform().Position();
+  glm::vec3 centre{0.0f};
+  if (const auto* box = dynamic_cast<const engine::BoxCollider*>(target)) centre = box->center;
+  if (const auto* sphere = dynamic_cast<const engine::SphereCollider*>(target)) centre = sphere->center;
+  return target->transform().TransformPoint(centre);
+}
+
+}  // namespace
+
 std::optional<std::string> InputScriptPlayer::Begin(engine::World& world, const InputStep& step, double frameSeconds) {
-  auto centreOf = [&](const std::string& name) -> std::optional<glm::vec2> {
+  const engine::ScreenSize screen = world.screenSize();
+  const glm::vec2 size{static_cast<float>(screen.width), static_cast<float>(screen.height)};
+  auto problem = [&](std::string_view what) {
+    return fmt::format("input step {}: \"{}\" {}", step.index, ShortName(step.target), what);
+  };
+  // A UI rectangle's centre, or the screen projection of a world object's tap point.
+  auto centreOf = [&](const std::string& name) -> std::variant<glm::vec2, std::string> {
     engine::GameObject* object = world.Find(name);
-    if (!object) return std::nullopt;  // Find sees active objects only
-    auto* rect = object->GetComponent<engine::RectTransform>();
-    if (!rect) return std::nullopt;
-    return rect->ScreenRect().Center();
+    if (!object) return problem("is missing or inactive");  // Find sees active objects only
+    const auto* rect = object->GetComponent<engine::RectTransform>();
+    const auto* canvas = object->GetComponentInParent<engine::Canvas>();
+    if (rect && canvas && canvas->IsScreenSpace()) return rect->ScreenRect().Center();
+    const engine::Camera* camera = engine::Camera::Main(world);
+    if (!camera) return problem("is a world object, and there is no main camera to see it");
+    const glm::vec3 p = camera->WorldToScreenPoint(TapPoint(*object), screen);
+    if (!(p.z > 0)) return problem("is behind the camera");
+    if (!(p.x >= 0 && p.x <= size.x && p.y >= 0 && p.y <= size.y)) {
+      return problem(fmt::format("is off screen, at ({:.0f}, {:.0f})", p.x, p.y));
+    }
+    return glm::vec2(p.x, p.y);
   };
   // Bounded by the parser: at most a day of frames of at least 0.1 ms.
   auto moves = [&](double seconds) {
     return std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil(seconds / frameSeconds - 1e-9)));
-  };
-  auto missing = [&] {
-    return fmt::format("input step {}: \"{}\" is missing, inactive or not on screen", step.index, ShortName(step.target));
   };
 
   PointerGesture gesture;
@@ -168,17 +210,15 @@ std::optional<std::string> InputScriptPlayer::Begin(engine::World& world, const 
       world.input().FeedKeyDown(step.key);
       return std::nullopt;
     case InputStep::Kind::Click: {
-      std::optional<glm::vec2> centre = centreOf(step.target);
-      if (!centre) return missing();
-      gesture.from = gesture.to = *centre;
+      auto centre = centreOf(step.target);
+      if (auto* error = std::get_if<std::string>(&centre)) return *error;
+      gesture.from = gesture.to = std::get<glm::vec2>(centre);
       break;
     }
     case InputStep::Kind::Tap:
       gesture.from = gesture.to = step.from;
       break;
     case InputStep::Kind::Swipe: {
-      const engine::ScreenSize screen = world.screenSize();
-      const glm::vec2 size{static_cast<float>(screen.width), static_cast<float>(screen.height)};
       gesture.from = {size.x * 0.5f, size.y * 0.5f - (step.up ? 1.0f : -1.0f) * kSwipePixels * 0.5f};
       gesture.to = gesture.from + glm::vec2(0, step.up ? kSwipePixels : -kSwipePixels);
       gesture.moves = moves(kSwipeSeconds);
@@ -190,9 +230,11 @@ std::optional<std::string> InputScriptPlayer::Begin(engine::World& world, const 
       gesture.moves = moves(step.seconds);
       break;
     case InputStep::Kind::Circle: {
-      std::optional<glm::vec2> centre = centreOf(step.target);
-      if (!centre) return missing();
-      gesture.centre = *centre;
+      auto centre = centreOf(step.target);
+      if (auto* error = std::get_if<std::string>(&centre)) return *error;
+      // A thumb presses the stick itself, then swings out to the radius and round.
+      gesture.centre = std::get<glm::vec2>(centre);
+      gesture.pressAtCentre = true;
       gesture.radius = step.radius;
       gesture.turns = step.turns;
       gesture.moves = moves(step.seconds);

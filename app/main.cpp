@@ -8,6 +8,7 @@
 
 #include "app/headless_runner.h"
 #include "platform/resources.h"
+#include "platform/text/number_format.h"
 #ifdef QB_HAS_WINDOW
 #include "app/window_runner.h"
 #endif
@@ -47,6 +48,8 @@ int main(int argc, char** argv) {
     std::cerr << e.what() << "\n\n" << cli.help();
     return 2;
   }
+  // After the command line: its numbers are written with points whatever the device uses.
+  engine::UseDeviceNumberCulture();
   if (check->parsed()) {
     return app::CheckAssets(checkDir.empty() ? engine::DefaultAssetDir() : std::filesystem::path(checkDir), std::cout,
                             std::cerr);

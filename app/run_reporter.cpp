@@ -5,13 +5,14 @@
 
 #include <fmt/format.h>
 
-#include "framework/custom_manager_events.h"
+#include "game/common/custom_manager_events.h"
+#include "game/common/pool_manager.h"
 #include "game/economy/data_manager.h"
+#include "game/lasers/laser_attack_actor.h"
 #include "game/lasers/laser_components_helper.h"
 #include "game/lasers/laser_manager.h"
 #include "game/mines/mine_data.h"
 #include "game/mines/mine_data_manager.h"
-#include "game/presentation/pool_manager.h"
 #include "platform/world.h"
 #include "shell/level_manager.h"
 
@@ -93,24 +94,25 @@ void RunStats::OnMenuData(const Arguments&) {
 
 void RunStats::OnCombo(const Arguments& args) { bestCombo = std::max(bestCombo, args.Get<int>(0)); }
 
-void RunStats::MB_LateUpdate() {
-  if (auto* pools = Game::PoolManager::Instance()) {
-    const std::vector<Game::IPoolItem*>& balls = pools->Items(Game::PoolItemTypes::Ball);
-    _inFlight.resize(balls.size(), false);
-    for (std::size_t i = 0; i < balls.size(); ++i) {
-      const bool busy = balls[i] && !balls[i]->IsAvailable();
-      shots += busy && !_inFlight[i];
-      _inFlight[i] = busy;
+void RunStats::MB_LateUpdate() { _spent = false; }
+
+std::int64_t RunStats::Shots() const {
+  std::int64_t shots = 0;
+  if (auto* lasers = Game::LaserManager::Instance()) {
+    for (const auto& laser : lasers->lasers) {
+      if (const Game::LaserAttackActor* attack = laser ? laser->LaserAttackActor.Get() : nullptr) {
+        shots += attack->ShotsFired();
+      }
     }
   }
-  _spent = false;
+  return shots;
 }
 
 nlohmann::ordered_json RunStats::Summary() const {
   nlohmann::ordered_json json;
   auto* data = Game::Managers::DataManager::Instance();
   json["money"] = data ? std::round(static_cast<double>(data->Money()) * 100.0) / 100.0 : 0.0;
-  json["shots"] = shots;
+  json["shots"] = Shots();
   json["hits"] = hits;
   int broken = 0;
   if (auto* mines = Game::Managers::MineDataManager::Instance(); mines && mines->mineData()) {

@@ -28,14 +28,16 @@ class RunReporter : public Vellmark::ManagerFramework::Actor<Vellmark::Managers:
   void OnInitLevel(const Arguments& args);
 };
 
-/// Counts the shots, hits, cleared layers, purchases and the best combo of this run.
+/// Counts the hits, cleared layers, purchases and the best combo of this run.
 class RunStats : public Vellmark::ManagerFramework::Actor<Vellmark::Managers::LevelManager> {
  public:
-  std::int64_t shots = 0;
   std::int64_t hits = 0;
   std::int64_t layersCompleted = 0;
   std::int64_t purchases = 0;
   int bestCombo = 0;
+
+  /// Shots the turrets have launched, counted where they fire.
+  std::int64_t Shots() const;
 
   /// The tallies above with what the managers hold now: money, broken mines, unlocked
   /// turrets and the pools' sizes by kind.
@@ -53,8 +55,6 @@ class RunStats : public Vellmark::ManagerFramework::Actor<Vellmark::Managers::Le
   void OnMenuData(const Arguments&);
   void OnCombo(const Arguments& args);
 
-  // Which projectiles were in flight at the last look: a shot is one that has left since.
-  std::vector<bool> _inFlight;
   // A purchase shows as a lower total followed at once by the menus' refresh; a failed
   // click refreshes them too, and an unlock lowers the total alone.
   float _lastMoney = 0.0f;

@@ -16,9 +16,11 @@
 #include "platform/resources.h"
 #include "platform/sdl/frame_capture.h"
 #include "platform/sdl/gl_scene_renderer.h"
+#include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_haptics.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/world.h"
+#include "shell/sound_manager.h"
 #include "shell/vibration_manager.h"
 
 namespace app {
@@ -68,6 +70,8 @@ int RunWindow(const WindowRunOptions& options, std::ostream& out, std::ostream& 
   session.assetDir = options.assetDir.value_or(engine::DefaultAssetDir());
   session.dataDir = engine::ResolveDataDir(options.dataDir);
   session.seed = options.seed ? *options.seed : engine::EntropySeed();
+  const std::uint32_t seed = session.seed;
+  const std::filesystem::path soundDir = session.assetDir / "sounds";
   session.inputScript = options.inputScript;
   session.autoplay = options.autoplay;
   GameSession play(std::move(session));
@@ -100,6 +104,9 @@ int RunWindow(const WindowRunOptions& options, std::ostream& out, std::ostream& 
   if (auto* vibration = world.FindObjectOfType<Vellmark::Managers::VibrationManager>()) {
     vibration->player = std::make_shared<engine::SdlHapticsPlayer>(world.console());
   }
+  if (auto* sounds = world.FindObjectOfType<Vellmark::Managers::SoundManager>()) {
+    sounds->SetPlayer(std::make_shared<engine::SdlAudioPlayer>(soundDir, seed, world.console()));
+  }
 
   std::int64_t frameLimit = options.frames.value_or(-1);
   if (!options.frames && options.seconds && fixedSteps) {
@@ -118,6 +125,7 @@ int RunWindow(const WindowRunOptions& options, std::ostream& out, std::ostream& 
     if (frameLimit >= 0 && frame >= frameLimit) break;
     if (!fixedSteps && options.seconds && !options.frames && window->Seconds() >= *options.seconds) break;
     const auto frameStart = std::chrono::steady_clock::now();
+    if (options.beforeEvents) options.beforeEvents(frame);
     window->PumpEvents(world);
     if (world.QuitRequested()) break;
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <ostream>
 
@@ -32,6 +33,9 @@ struct WindowRunOptions {
   std::optional<double> fixedDt;
   /// The window's size in window units.
   engine::ScreenSize size{540, 960};
+  /// Called at the start of each frame (numbered from 0), before the window reads its events:
+  /// a test posts SDL events here, as a mouse or a finger makes them.
+  std::function<void(std::int64_t frame)> beforeEvents;
 };
 
 /// Exit codes besides 0.

@@ -22,7 +22,13 @@ constexpr float kStep = 1.0f / 60;
 
 struct Game {
   // Stored settings in memory and no tallies: the frame, not the disk, is measured.
-  app::GameSession session{app::SessionOptions{.assetDir = engine::DefaultAssetDir(), .seed = 1, .tally = false}};
+  app::GameSession session{app::SessionOptions{.assetDir = engine::DefaultAssetDir(),
+                                               .dataDir = {},
+                                               .seed = 1,
+                                               .inputScript = {},
+                                               .autoplay = false,
+                                               .reportStatus = false,
+                                               .tally = false}};
   engine::World* world = nullptr;
   glm::vec2 stick{0};
   float stickRadius = 0;

@@ -6,13 +6,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include "game/common/level_manager_override.h"
+#include "game/common/pool_manager.h"
 #include "game/lasers/ball_actor.h"
-#include "game/presentation/pool_manager.h"
 #include "malloc_calls.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/world.h"
-#include "shell/level_manager_override.h"
 
 namespace {
 

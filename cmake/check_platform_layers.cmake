@@ -11,7 +11,7 @@ set(allowed_physics "physics;render;core")
 # Scene data names every engine component, so it sits above them all.
 set(allowed_scene "scene;physics;ui;render;services;core")
 set(checked_folders render ui services physics scene)
-set(own_folders render ui services physics sdl scene)
+set(own_folders render ui services physics sdl web scene)
 
 function(layer_of relative out)
   string(REGEX MATCH "^([^/]+)/" match "${relative}")

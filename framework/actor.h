@@ -42,7 +42,7 @@ class Actor : public MonoBehaviourExecutor {
   }
 
   bool _Awake() override {
-    if (!_manager) _manager = CoreManager::_Instance(world())._GetManager<TManager>();
+    if (!_manager) _manager = CoreManager::_Instance(world()).template _GetManager<TManager>();
     TManager* manager = _manager.Get();
     if (!manager) {
       world().Destroy(*this);

@@ -134,7 +134,7 @@ CoreManager::CallSite CoreManager::_DescribeCallSite(std::string_view functionNa
 }
 
 void CoreManager::_Write(LogLevel level, const std::string& message, const std::optional<std::string>& argument,
-                         const std::source_location& location) {
+                         const SourceLocation& location) {
   static constexpr const char* kLevelNames[] = {"Info", "Warning", "Error", "Exception"};
   auto index = static_cast<std::int32_t>(level);
   std::string levelName = index >= 0 && index <= 3 ? kLevelNames[index] : std::to_string(index);

@@ -115,7 +115,7 @@ class CoreManager final : public engine::Component {
 
   void OpenLogFile(const std::filesystem::path& folder);
   static void _Write(LogLevel level, const std::string& message, const std::optional<std::string>& argument,
-                     const std::source_location& location);
+                     const SourceLocation& location);
 
   static inline engine::Ref<CoreManager> _instance;
   static inline std::unique_ptr<std::FILE, FileCloser> _logFile;

@@ -102,7 +102,7 @@ class Manager : public MonoBehaviourExecutor, public detail::RegisteredManager {
 
   bool _Awake() override {
     auto* self = dynamic_cast<TManager*>(this);
-    if (self && CoreManager::_Instance(world())._RegisterManager<TManager>(*self)) {
+    if (self && CoreManager::_Instance(world()).template _RegisterManager<TManager>(*self)) {
       _instance = self;
       world().DontDestroyOnLoad(gameObject());
       return true;
@@ -127,7 +127,7 @@ class Manager : public MonoBehaviourExecutor, public detail::RegisteredManager {
   void _OnDestroy() override {
     if (Registered && CoreManager::IsInitialized()) {
       if (TManager* registered = Instance()) {
-        CoreManager::_Instance(world())._UnregisterManager<TManager>(*registered);
+        CoreManager::_Instance(world()).template _UnregisterManager<TManager>(*registered);
       }
       _instance.Reset();
     }

@@ -3,12 +3,26 @@
 // for the framework's own classes (`_Awake`, `_Start`, ...) followed by a hook for the
 // game's classes (`MB_Awake`, `MB_Start`, ...).
 
+#include <type_traits>
+
 #include "platform/component.h"
 
 namespace Vellmark::ManagerFramework {
 
+namespace detail {
+template <class T>
+struct FrameHookProbe;
+}
+
 class MonoBehaviourExecutor : public engine::Component {
  public:
+  /// Which per-frame hooks class T uses: its own or inner overrides of them. The engine's
+  /// hooks are final here, so the engine asks through this to keep the rest off its frame lists.
+  template <class T>
+  static constexpr unsigned ProbeFrameHooks() {
+    return detail::FrameHookProbe<T>::Hooks();
+  }
+
   /// Set when the program quits; from then on `Listen` does nothing, so the teardown
   /// removes no subscriptions.
   bool m_ShuttingDown = false;
@@ -88,5 +102,44 @@ class MonoBehaviourExecutor : public engine::Component {
 
   bool _refused = false;
 };
+
+namespace detail {
+// Derives from T to see its protected overrides; a hook it cannot see counts as used.
+template <class T>
+struct FrameHookProbe : T {
+  template <class Member>
+  static constexpr bool IsOwn(Member) {
+    return !std::is_same_v<Member, void (MonoBehaviourExecutor::*)()>;
+  }
+  static constexpr unsigned Hooks() {
+    unsigned hooks = 0;
+    if constexpr (!requires {
+                  &FrameHookProbe::_FixedUpdate;
+                  &FrameHookProbe::MB_FixedUpdate;
+                }) {
+      hooks |= engine::detail::kFixedUpdateHook;
+    } else if (IsOwn(&FrameHookProbe::_FixedUpdate) || IsOwn(&FrameHookProbe::MB_FixedUpdate)) {
+      hooks |= engine::detail::kFixedUpdateHook;
+    }
+    if constexpr (!requires {
+                  &FrameHookProbe::_Update;
+                  &FrameHookProbe::MB_Update;
+                }) {
+      hooks |= engine::detail::kUpdateHook;
+    } else if (IsOwn(&FrameHookProbe::_Update) || IsOwn(&FrameHookProbe::MB_Update)) {
+      hooks |= engine::detail::kUpdateHook;
+    }
+    if constexpr (!requires {
+                  &FrameHookProbe::_LateUpdate;
+                  &FrameHookProbe::MB_LateUpdate;
+                }) {
+      hooks |= engine::detail::kLateUpdateHook;
+    } else if (IsOwn(&FrameHookProbe::_LateUpdate) || IsOwn(&FrameHookProbe::MB_LateUpdate)) {
+      hooks |= engine::detail::kLateUpdateHook;
+    }
+    return hooks;
+  }
+};
+}  // namespace detail
 
 }  // namespace Vellmark::ManagerFramework

@@ -25,6 +25,8 @@ inline constexpr unsigned kAllFrameHooks = kFixedUpdateHook | kUpdateHook | kLat
 
 // Derives from T to see its protected overrides. A hook it cannot see (a private override,
 // an overload set) counts as overridden: a needless call costs little, a missing one is a bug.
+// A base that makes the engine's hooks private and final, to call hooks of its own from them,
+// answers for its classes through a public `template <class U> static unsigned ProbeFrameHooks()`.
 template <class T>
 struct FrameHookProbe : T {
   template <class Member>
@@ -56,6 +58,8 @@ template <class T>
 constexpr unsigned FrameHooksOf() {
   if constexpr (std::is_final_v<T>) {
     return kAllFrameHooks;  // cannot be probed by deriving
+  } else if constexpr (requires { T::template ProbeFrameHooks<T>(); }) {
+    return T::template ProbeFrameHooks<T>();
   } else {
     return FrameHookProbe<T>::Hooks();
   }

@@ -19,6 +19,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <string>
@@ -153,9 +154,11 @@ concept Record = requires(T& record, Writer& writer, Reader<nlohmann::json>& rea
 /// so 0.1f is stored as 0.1 rather than 0.100000001.
 inline double ShortestFloat(float f) {
   char buffer[32];
-  const auto written = fmt::format_to_n(buffer, sizeof buffer, "{}", f);
-  double value = 0;
-  std::from_chars(buffer, written.out, value);
+  const auto written = fmt::format_to_n(buffer, sizeof buffer - 1, "{}", f);
+  *written.out = '\0';
+  // strtod, not from_chars: the web build's standard library reads no doubles with it. The
+  // program never changes its locale from "C", so the decimal point is '.'.
+  double value = std::strtod(buffer, nullptr);
   // Reading goes text -> double -> float, and that double rounding misses for a few
   // floats (e.g. 7.038531e-26f lands on its neighbour); store those exactly instead.
   if (static_cast<float>(value) != f) value = static_cast<double>(f);

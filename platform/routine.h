@@ -10,7 +10,12 @@
 // A routine runs at once up to its first wait, then resumes after the frame's updates.
 // It stops when its component is destroyed or its game object is deactivated.
 
+#if __has_include(<coroutine>)
 #include <coroutine>
+#else
+// libc++ before 15 (the web build's) has the C++20 coroutine types under std::experimental only.
+#include <experimental/coroutine>
+#endif
 #include <functional>
 #include <exception>
 #include <utility>
@@ -20,6 +25,12 @@
 #include "platform/time.h"
 
 namespace engine {
+
+#if __has_include(<coroutine>)
+namespace coro = std;
+#else
+namespace coro = std::experimental;
+#endif
 
 class Component;
 
@@ -34,12 +45,12 @@ class Routine {
     std::exception_ptr error;
 
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { error = std::current_exception(); }
   };
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = coro::coroutine_handle<promise_type>;
 
   Routine(Routine&& other) noexcept : _handle(std::exchange(other._handle, {})) {}
   Routine& operator=(Routine&& other) noexcept {

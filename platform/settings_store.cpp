@@ -17,6 +17,7 @@ namespace {
 
 constexpr int kOpenBusyMilliseconds = 1000;
 
+
 // A busy or locked file, a refused permission or an I/O error says nothing about the
 // file's contents, so it must not get the file moved aside as damaged.
 bool OutsideTheFile(int code) {
@@ -210,10 +211,15 @@ void SettingsDatabase::Commit(const Batch& batch) {
   }
 }
 
-SettingsStore::SettingsStore(fs::path dataDir, Console& console)
+SettingsStore::SettingsStore(fs::path dataDir, Console& console, SettingsWriter writer)
     : _dataDir(std::move(dataDir)), _file(_dataDir / "settings.sqlite3"), _console(console) {
   Open();
-  if (_db) _writer = std::thread([this] { WriterLoop(); });
+  if (_db && writer == SettingsWriter::Thread) _writer = std::thread([this] { WriterLoop(); });
+}
+
+void SettingsStore::OnCommitted(std::function<void()> listener) {
+  const std::lock_guard lock(_mutex);
+  _committed = std::move(listener);
 }
 
 SettingsStore::~SettingsStore() { Close(); }
@@ -345,6 +351,8 @@ void SettingsStore::EndFrame() {
       errors.swap(_errors);
     }
     if (handed) _wake.notify_one();
+  } else if (_db && !_frameChanges.empty()) {
+    if (std::optional<std::string> error = CommitBatch(std::move(_frameChanges), false)) errors.push_back(*error);
   }
   // What is left is superseded (or unsaved when memory only); freed outside the lock.
   _frameChanges.clear();
@@ -367,6 +375,8 @@ void SettingsStore::Close() {
     }
     _wake.notify_one();
     _writer.join();
+  } else if (_db && (!_frameChanges.empty() || !_failed.empty())) {
+    if (std::optional<std::string> error = CommitBatch(std::move(_frameChanges), true)) _errors.push_back(*error);
   }
   _frameChanges.clear();
   // The writer is gone; nothing else touches _errors now.
@@ -388,32 +398,43 @@ void SettingsStore::WriterLoop() {
     const bool last = _stopping;
     SettingsDatabase::Batch batch;
     batch.swap(_pending);
-    // Earlier failed changes are older than anything pending: pending values win.
-    batch.merge(_failed);
-    _failed.clear();
-    if (!batch.empty()) {
-      _busy = true;
-      lock.unlock();
-      std::optional<std::string> error;
-      try {
-        _db->Commit(batch);
-      } catch (const std::exception& e) {
-        error = e.what();
-      }
-      // Freed before relocking so EndFrame never waits on it.
-      if (!error) batch.clear();
-      lock.lock();
-      _busy = false;
-      if (error) {
-        _errors.push_back(fmt::format(
-            "Settings: saving {} change(s) to '{}' failed ({}); {}", batch.size(), _file.string(),
-            *error, last ? "they are kept in memory only" : "retrying with the next change"));
-        _failed.swap(batch);
-      }
-    }
+    _busy = true;
+    lock.unlock();
+    std::optional<std::string> error = CommitBatch(std::move(batch), last);
+    lock.lock();
+    _busy = false;
+    if (error) _errors.push_back(std::move(*error));
     _idle.notify_all();
     if (last) return;
   }
+}
+
+std::optional<std::string> SettingsStore::CommitBatch(SettingsDatabase::Batch batch, bool last) {
+  // Only the writer (or, without one, the main thread) touches _failed and _db here.
+  // Earlier failed changes are older than anything pending: pending values win.
+  batch.merge(_failed);
+  _failed.clear();
+  if (batch.empty()) return std::nullopt;
+  std::optional<std::string> error;
+  try {
+    _db->Commit(batch);
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  if (error) {
+    std::string text = fmt::format("Settings: saving {} change(s) to '{}' failed ({}); {}", batch.size(),
+                                   _file.string(), *error,
+                                   last ? "they are kept in memory only" : "retrying with the next change");
+    _failed.swap(batch);
+    return text;
+  }
+  std::function<void()> committed;
+  {
+    const std::lock_guard lock(_mutex);
+    committed = _committed;
+  }
+  if (committed) committed();
+  return std::nullopt;
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -65,11 +66,23 @@ class SettingsDatabase {
 
 /// The player's stored settings. Reads and writes touch memory; EndFrame hands the
 /// frame's changes to a writer thread. Every call is for the main thread.
+/// A build without threads (the browser page served without cross-origin isolation) has no
+/// writer: EndFrame commits the frame's changes itself, to an in-memory file system, so a
+/// frame still never waits on a disk.
+/// Who writes the file: a writer thread, or EndFrame itself (builds without threads).
+enum class SettingsWriter { Thread, Inline };
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+inline constexpr SettingsWriter kDefaultSettingsWriter = SettingsWriter::Inline;
+#else
+inline constexpr SettingsWriter kDefaultSettingsWriter = SettingsWriter::Thread;
+#endif
+
 class SettingsStore {
  public:
   /// Loads `<dataDir>/settings.sqlite3`, moving a damaged file aside and starting fresh;
   /// keeps settings in memory only when no file can be used. Problems go to `console`.
-  SettingsStore(std::filesystem::path dataDir, Console& console);
+  SettingsStore(std::filesystem::path dataDir, Console& console,
+                SettingsWriter writer = kDefaultSettingsWriter);
   ~SettingsStore();
   SettingsStore(const SettingsStore&) = delete;
   SettingsStore& operator=(const SettingsStore&) = delete;
@@ -91,6 +104,10 @@ class SettingsStore {
   /// stay in memory only.
   void Close();
 
+  /// Called after each batch of changes is committed (on the writer thread when there is
+  /// one): where the file system needs a flush of its own, as the browser's does.
+  void OnCommitted(std::function<void()> listener);
+
   /// The settings file this store uses.
   const std::filesystem::path& File() const { return _file; }
 
@@ -99,6 +116,9 @@ class SettingsStore {
   bool MoveAside(std::string_view problem);
   void ReportErrors(std::vector<std::string> errors);
   void WriterLoop();
+  // Commits `batch` with the earlier failed changes; keeps them for a retry on failure and
+  // returns the error to report.
+  std::optional<std::string> CommitBatch(SettingsDatabase::Batch batch, bool last);
 
   std::filesystem::path _dataDir;
   std::filesystem::path _file;
@@ -118,6 +138,7 @@ class SettingsStore {
   std::vector<std::string> _errors;
   bool _busy = false;
   bool _stopping = false;
+  std::function<void()> _committed;
   std::thread _writer;
 };
 

@@ -10,7 +10,7 @@ import os
 # QB_ASSETS writes a trial copy elsewhere, to try numbers without touching the shipped ones.
 ASSETS = os.environ.get("QB_ASSETS") or os.path.join(os.path.dirname(__file__), "..", "assets")
 MINE_LAYER = 6          # object layer of mine colliders, the one turrets detect
-TURRET_SPACING = 14.0   # metres between neighbouring turrets along x; a shot's reach stays inside its own group
+TURRET_SPACING = 16.0   # metres between neighbouring turrets along x; a shot's reach stays inside its own group
 TURRETS = 5
 
 # kind: (health, earn for the whole health, ideal damage per hit, colour)
@@ -30,6 +30,13 @@ LASERS = [(100, 0.30, 10.0), (180, 0.28, 11.0), (320, 0.26, 12.0), (560, 0.24, 1
 # Money to unlock each turret; the first is free, and each costs far more than the last.
 UNLOCK_COSTS = [0, 500, 6000, 80000, 1500000]
 
+# Each won level's blocks have this many times the health of the level before and pay this many
+# times as much, so the stronger turrets of later levels still take minutes over a field and
+# the money keeps buying. Level n (counted from 0) has health x HEALTH^n and pay x EARN^n.
+LEVEL_HEALTH_GROWTH = 1.5
+LEVEL_EARN_GROWTH = 1.6
+LEVEL_WON_DELAY = 1.0   # seconds from the last block's break to the success menu
+
 # Levels: (file key, name, sky/fog colour, fog start, fog end, kinds by layer from the centre out)
 LEVELS = {
     "tutorial": [("tutorial", "Tutorial", [0.55, 0.75, 0.95, 1], 40, 90,
@@ -47,7 +54,9 @@ LEVELS = {
     ],
 }
 MINE_LABEL_COLOR = "#ffffff"
-RING_FIRST_RADIUS = 1.4  # metres from the turret's axis to the innermost layer
+# Metres from the turret's axis to the innermost layer: far enough from the muzzle that a shot
+# is seen flying before it lands (SHOT_MIN_FRAMES).
+RING_FIRST_RADIUS = 2.5
 RING_STEP = 1.1          # metres between layers, and about the spacing of mines along a layer
 
 
@@ -102,6 +111,21 @@ def mine_template():
         ]}})
 
 
+def check_layout(key, layer_count):
+    """Every layer is seen hit by a flying shot, lies within reach, and no shot reaches the next group."""
+    corner = 0.45 * math.sqrt(2)  # a block's nearest corner, on a diagonal, lies this much closer than its centre
+    step = SHOT_SPEED / SHOT_CHECK_RATE
+    for k in range(layer_count):
+        gap = RING_FIRST_RADIUS + RING_STEP * k - corner - BALL_RADIUS - MUZZLE_FORWARD
+        assert gap >= SHOT_MIN_FRAMES * step, (
+            f"{key}: a shot reaches layer {k} after {gap / step:.1f} frames at {SHOT_CHECK_RATE} Hz, "
+            f"fewer than {SHOT_MIN_FRAMES}")
+    outer = RING_FIRST_RADIUS + RING_STEP * (layer_count - 1) + corner
+    reach = SHOT_SPEED * BALL_FLIGHT_SECONDS
+    assert outer + BALL_RADIUS < reach, f"{key}: the outer layer lies beyond a shot's reach"
+    assert reach + BALL_RADIUS < TURRET_SPACING - outer, f"{key}: a shot reaches the next turret's group"
+
+
 def level(key, name, sky, fog_start, fog_end, layers):
     mine_ids = []
     groups = []
@@ -127,11 +151,10 @@ def level(key, name, sky, fog_start, fog_end, layers):
             layer_objects.append({"name": f"Layer_{k}", "children": mines})
         groups.append({"name": f"MineGroup_{g}", "transform": {"position": [turret_x(g), 0, 0]},
                        "components": [{"type": "MineController", "fields": {
-                           "mineMaterials": [f"materials/mine_{kind.lower()}.json" for kind in kinds]}}],
+                           "mineMaterials": [f"materials/mine_{kind.lower()}.json" for kind in kinds],
+                           "laserID": g}}],
                        "children": layer_objects})
-    outer = RING_FIRST_RADIUS + RING_STEP * (len(layers) - 1) + 0.45 * math.sqrt(2)
-    assert outer + BALL_RADIUS < SHOT_SPEED * BALL_FLIGHT_SECONDS, f"{key}: the outer layer lies beyond a shot's reach"
-    assert outer < TURRET_SPACING / 2, f"{key}: a group reaches into its neighbour's"
+    check_layout(key, len(layers))
     write(f"prefabs/levels/{key}.json", {"prefab": name, "root": {
         "components": [{"type": "GameLevelActor"}],
         "children": [{"name": "Mines", "components": [{"type": "GlobalMineController",
@@ -150,7 +173,10 @@ TAP_LAYER = 8           # turrets' tap targets, the layer the unlock canvas ray 
 MUZZLE_HEIGHT = 0.0     # shots fly level through the middle of the blocks, inner layer first
 BALL_RADIUS = 0.15
 SHOT_SPEED = 11.25       # metres a second, the turrets' own
-BALL_FLIGHT_SECONDS = 0.6  # at the shot's 11.25 m/s: 6.75 m, past the outer layer, short of the next group
+BALL_FLIGHT_SECONDS = 0.7  # at the shot's 11.25 m/s: 7.9 m, past the outer layer, short of the next group
+MUZZLE_FORWARD = 0.95    # metres from the turret's axis to the barrel's tip, where shots start
+SHOT_MIN_FRAMES = 4      # frames a shot is seen flying before it touches the nearest block
+SHOT_CHECK_RATE = 60
 UPGRADE_COLORS = ["#4cc9f0", "#80ed99", "#ffd166", "#ef476f", "#b388ff"]  # body accent per upgrade stage
 NORMAL_LASER_COLORS = ["#a0e9ff", "#c7f9cc", "#ffe8a3", "#ffb3c6", "#dcc6ff"]  # beam per upgrade stage
 # Camera views per zoom step: the first layers close up, the whole group once the outer one is reached.
@@ -178,7 +204,12 @@ TEXT_LIGHT = "#f5f7fa"
 TEXT_DARK = "#1d2230"
 TEXT_GOLD = "#ffd166"
 PANEL_TINT = [0.06, 0.08, 0.12, 0.72]
-RING_RADIUS = 1.6        # the combo ring's set points, in the stick's handle units
+# The combo ring's set points, in the stick's handle units. A point counts once the stick lies
+# 2.4 from it, so a stick of length r reaches a point at radius R only when r >= 2.4 - R and
+# within acos((2.4^2 - r^2 - R^2) / 2rR) of its opposite side. At 2.0 a thumb's swing of half
+# the stick's travel reaches each point within +-41 deg (+-79 deg at full travel), so a circle
+# walks the ring; a stick at rest or nudged less than 0.4 of its travel reaches nothing.
+RING_RADIUS = 2.0
 MATERIALS = {
     "turret_body": "#3a3f4b", "turret_accent": UPGRADE_COLORS[0], "turret_barrel": "#c9ced6",
     "turret_pivot": "#f4a259", "turret_base": "#22252b", "ball": "#fff3b0", "beam": NORMAL_LASER_COLORS[0],
@@ -237,14 +268,14 @@ def materials():
         write(f"materials/{key}.json", {"asset": "Material", "fields": {"name": key, "color": colour}})
 
 
-def particle_template(key, actor, colour, count_rate):
+def particle_template(key, actor, colour, count_rate, **shape):
+    effect = {"duration": 0.25, "loop": False, "playOnAwake": False, "emissionRate": count_rate,
+              "startSizeMin": 0.05, "startSizeMax": 0.15, "startSpeed": 2.0, "startLifetime": 0.4, "color": colour}
+    effect.update(shape)
     write(f"prefabs/pool/{key}.json", {"prefab": key, "root": {
         "id": "root",
         "components": [
-            {"type": "ParticleSystem", "fields": {"duration": 0.25, "loop": False, "playOnAwake": False,
-                                                  "emissionRate": count_rate, "startSizeMin": 0.05,
-                                                  "startSizeMax": 0.15, "startSpeed": 2.0, "startLifetime": 0.4,
-                                                  "color": colour}},
+            {"type": "ParticleSystem", "fields": effect},
             {"type": actor, "fields": {"IsManuelAvailable": True, "vfx_particle": "root"}},
             {"type": "ParticleEventHelper", "fields": {"script": "root"}}]}})
 
@@ -261,8 +292,13 @@ def pool_templates():
             {"type": "RectTransform", "fields": {"sizeDelta": [2, 0.6]}},
             {"type": "Label", "fields": {"fontSize": 0.4, "raycastTarget": False}}]}]}})
     particle_template("hit_particle", "MineParticleActor", "#ffffff", 60)
-    particle_template("broke_particle", "MineBrokeParticleActor", "#d9c4a0", 120)
-    particle_template("money_particle", "MineCollectedMoneyParticleActor", "#ffd700", 80)
+    # A break throws chunks of the block's colour every way, then coins rise from where it stood.
+    particle_template("broke_particle", "MineBrokeParticleActor", "#d9c4a0", 240, duration=0.12,
+                      startSizeMin=0.12, startSizeMax=0.28, startSpeed=3.5, startLifetime=0.5, spread=1.0,
+                      direction=[0, 1, 0])
+    particle_template("money_particle", "MineCollectedMoneyParticleActor", "#ffd700", 60, duration=0.3,
+                      startSizeMin=0.1, startSizeMax=0.18, startSpeed=2.2, startLifetime=0.7, spread=0.35,
+                      direction=[0, 1, 0])
     write("prefabs/pool/ball.json", {"prefab": "Ball", "root": {
         "id": "root", "layer": 0,
         "components": [{"type": "Rigidbody", "fields": {"mass": 1.0, "drag": 0.0, "useGravity": False}},
@@ -302,7 +338,7 @@ def turret(i):
                            extra_materials=("turret_accent",)),
                      shape("Cap", "Sphere", "turret_pivot", pos=(0, 0.5, 0), scale=(0.55, 0.55, 0.55)),
                      shape("Barrel", "Cube", "turret_barrel", pos=(0, 0, 0.55), scale=(0.22, 0.22, 0.8))]},
-                 {"name": "Muzzle", "transform": {"position": [0, 0, 0.95]}},
+                 {"name": "Muzzle", "transform": {"position": [0, 0, MUZZLE_FORWARD]}},
                  {"name": "Beam", "components": [
                      {"type": "LineRenderer", "fields": {"materials": ["materials/beam.json"], "width": 0.05}}]}]},
             {"name": "CameraTarget"},
@@ -391,10 +427,10 @@ def hud():
                         label("txt_Fail", "LEVEL FAILED", size=(800, 100), font=64, color="#ff8fa3")]),
                     menu_button("btn_Retry", "RETRY")]),
                 label("txt_Info", "", pos=(0, 300), size=(700, 90), font=44),
-                ui("pnl_Combo", pos=(0, 420), size=(400, 100),
+                ui("pnl_Combo", pos=(0, 420), size=(500, 100),
                    components=[{"type": "ComboUiActor", "fields": {"holder": "pnl_Combo",
                                                                     "txt_combo": "txt_Combo"}}],
-                   children=[label("txt_Combo", "", size=(400, 100), font=56, color=TEXT_GOLD)]),
+                   children=[label("txt_Combo", "", size=(500, 100), font=44, color=TEXT_GOLD)]),
                 ui("pnl_Upgrade", **full, components=[{"type": "UpgradeMenuController", "fields": {
                     "upgradeMenuActors": [f"btn_Upgrade_{k}" for k in kinds], "menu": "pnl_Upgrade",
                     "redPopup": "img_UpgradeMarker", "holder": "pnl_UpgradeHolder",
@@ -452,9 +488,13 @@ def main_scene():
             "randomLevels": levels["random"]}),
         manager("AnalyticsManager", "AnalyticsManager"),
         manager("VibrationManager", "VibrationManager"),
+        manager("SoundManager", "SoundManager"),
+        manager("SoundCues", "SoundCues"),
         manager("DataManager", "DataManager"),
         manager("LaserManager", "LaserManager"),
-        manager("MineDataManager", "MineDataManager"),
+        manager("MineDataManager", "MineDataManager", {
+            "levelHealthGrowth": LEVEL_HEALTH_GROWTH, "levelEarnGrowth": LEVEL_EARN_GROWTH,
+            "levelWonDelay": LEVEL_WON_DELAY}),
         {"name": "PoolManager", "components": [{"type": "PoolManager", "fields": {"CreatablePoolItems": [
             {"PoolItemType": kind, "Prefab": path, "SpawnCount": count, "Parent": "pool"}
             for kind, path, count in POOL]}}]},

@@ -2,13 +2,15 @@
 
 #include <fmt/format.h>
 
-#include "framework/custom_manager_events.h"
+#include "game/common/custom_manager_events.h"
+#include "game/common/int_extensions.h"
 #include "game/economy/data_manager.h"
 #include "game/lasers/laser_actor.h"
 #include "game/lasers/laser_components_helper.h"
 #include "game/lasers/laser_manager.h"
 #include "platform/world.h"
 #include "shell/game_manager.h"
+#include "shell/sound_manager.h"
 
 namespace Game::Actors {
 
@@ -61,7 +63,7 @@ void UnlockMenuActor::CheckMoney() {
 void UnlockMenuActor::OnInitUnlockData(const Arguments& arguments) {
   auto* unit = arguments.Get<LaserComponentsHelper*>(0);
   _unlockCost = unit && unit->LaserActor ? unit->LaserActor->UnlockCost : 0;
-  if (costText) costText->text = fmt::format("${}", _unlockCost);
+  if (costText) costText->text = IntExtensions::Money(static_cast<float>(_unlockCost));
 }
 
 void UnlockMenuActor::Unlock() {
@@ -73,6 +75,7 @@ void UnlockMenuActor::Unlock() {
   int cost = current->LaserActor ? current->LaserActor->UnlockCost : 0;
   if (_dataManager->Money() < static_cast<float>(cost)) {
     world().console().Log("Not enough money");
+    Vellmark::Managers::PlaySound(engine::Sound::NotEnoughMoney);
     return;
   }
   _dataManager->DecrementMoney(static_cast<float>(cost));

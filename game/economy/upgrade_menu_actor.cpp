@@ -4,13 +4,14 @@
 
 #include <fmt/format.h>
 
-#include "framework/custom_manager_events.h"
+#include "game/common/custom_manager_events.h"
+#include "game/common/int_extensions.h"
 #include "game/economy/data_manager.h"
 #include "game/lasers/laser_components_helper.h"
 #include "game/lasers/laser_manager.h"
-#include "platform/text/number_format.h"
 #include "platform/world.h"
 #include "shell/game_manager.h"
+#include "shell/sound_manager.h"
 #include "shell/vibration_manager.h"
 
 namespace Game {
@@ -54,10 +55,19 @@ void UpgradeMenuActor::MB_Update() {
   UpdateMenuPrice();
 }
 
-int UpgradeMenuActor::CurrentLaserID() const { return _laserManager ? _laserManager->CurrentLaserID() : 0; }
+// A button whose panel started closed has not woken yet when the panel first opens or the
+// marker asks; the scene's managers answer all the same.
+Managers::DataManager* UpgradeMenuActor::Data() const {
+  return _dataManager ? _dataManager : Managers::DataManager::Instance();
+}
+
+int UpgradeMenuActor::CurrentLaserID() const {
+  const LaserManager* lasers = _laserManager ? _laserManager : LaserManager::Instance();
+  return lasers ? lasers->CurrentLaserID() : 0;
+}
 
 UpgradeMenuActor::Offer UpgradeMenuActor::CurrentOffer(int c) const {
-  const Managers::DataManager& d = *_dataManager;
+  const Managers::DataManager& d = *Data();
   switch (upgradeType) {
     case UpgradeTypes::Income: return {true, d.GetIncomePrice(c), d.GetIncome_UpgradeLevel(c), d.IsIncomeMax(c)};
     case UpgradeTypes::Power: return {true, d.GetPowerPrice(c), d.GetPower_UpgradeLevel(c), d.IsPowerMax(c)};
@@ -72,17 +82,19 @@ UpgradeMenuActor::Offer UpgradeMenuActor::CurrentOffer(int c) const {
 }
 
 void UpgradeMenuActor::UpdateMenuPrice() {
+  if (!Data()) return;
   Offer offer = CurrentOffer(CurrentLaserID());
   if (!offer.known) world().console().Warning("Upgrade Type not found!");
   _maxLevel = offer.isMax;
+  // Set at MAX too: the label is shared by every turret, and another one's level would stay.
+  if (txt_level) txt_level->text = "LVL " + offer.levelText;
   if (_maxLevel) {
     if (img_menu) img_menu->sprite = enoughMoneySprite;
     if (txt_price) txt_price->text = "MAX";
   } else {
-    bool affordable = _dataManager->Money() >= static_cast<float>(offer.price);
+    bool affordable = Data()->Money() >= static_cast<float>(offer.price);
     if (img_menu) img_menu->sprite = affordable ? enoughMoneySprite : notEnoughMoneySprite;
-    if (txt_level) txt_level->text = "LVL " + offer.levelText;
-    if (txt_price) txt_price->text = "<sprite=2> " + engine::CustomWithSuffix(offer.price);
+    if (txt_price) txt_price->text = IntExtensions::Money(static_cast<float>(offer.price));
   }
   _maxLevel = false;
 }
@@ -98,8 +110,8 @@ void UpgradeMenuActor::Btn_BuyClick() {
       case UpgradeTypes::Power:
         Bought();
         if (_laserManager) _laserManager->isUpgraded = true;
-        // The turrets apply it at once, before the money is taken.
-        Push(CustomManagerEvents::UpgradeLasers, {upgradeType});
+        // The selected turret applies it at once, before the money is taken.
+        Push(CustomManagerEvents::UpgradeLasers, {upgradeType, c});
         if (_laserManager && _laserManager->currentLaser) _laserManager->currentLaser->LaunchLaserParticles();
         _dataManager->DecrementMoney(price);
         break;
@@ -110,10 +122,12 @@ void UpgradeMenuActor::Btn_BuyClick() {
         break;
       default:
         Bought();
-        Push(CustomManagerEvents::UpgradeLasers, {upgradeType});
+        Push(CustomManagerEvents::UpgradeLasers, {upgradeType, c});
         _dataManager->DecrementMoney(price);
         break;
     }
+  } else if (!offer.isMax) {
+    Vellmark::Managers::PlaySound(engine::Sound::NotEnoughMoney);
   }
   Push(CustomManagerEvents::UpdateUpgradeMenuData);
   ClickVisual();
@@ -121,20 +135,15 @@ void UpgradeMenuActor::Btn_BuyClick() {
 }
 
 float UpgradeMenuActor::GetCurrentCost() const {
-  // A button whose holder started inactive has not woken yet; the records are the scene's all the same.
-  const Managers::DataManager* data = _dataManager ? _dataManager : Managers::DataManager::Instance();
-  if (!data) return std::numeric_limits<float>::infinity();
-  LaserManager* lasers = _laserManager ? _laserManager : LaserManager::Instance();
-  int c = lasers ? lasers->CurrentLaserID() : 0;
-  switch (upgradeType) {
-    case UpgradeTypes::Income: return static_cast<float>(data->GetIncomePrice(c));
-    case UpgradeTypes::Power: return static_cast<float>(data->GetPowerPrice(c));
-    case UpgradeTypes::AttackCapacity: return static_cast<float>(data->GetRadiusPrice(c));
-    default: return 0.0f;
-  }
+  if (!Data()) return std::numeric_limits<float>::infinity();
+  Offer offer = CurrentOffer(CurrentLaserID());
+  // A kind at its highest level can no longer be bought, whatever its last price was.
+  if (!offer.known || offer.isMax) return std::numeric_limits<float>::infinity();
+  return static_cast<float>(offer.price);
 }
 
 void UpgradeMenuActor::Bought() {
+  Vellmark::Managers::PlaySound(engine::Sound::Purchase);
   if (VibrationManager* vibration = VibrationManager::Instance()) vibration->TriggerLightImpact();
 }
 

@@ -54,8 +54,8 @@ class UpgradeMenuActor : public Vellmark::ManagerFramework::Actor<Vellmark::Mana
   void Btn_BuyClick();
   /// Refreshes the labels and the background.
   void UpdateMenuPrice();
-  /// The price the affordability marker compares: Income, Power and AttackCapacity only, 0
-  /// for the other kinds.
+  /// The price the affordability marker compares for the selected turret; infinite once the
+  /// kind is at its highest level.
   float GetCurrentCost() const;
 
  protected:
@@ -75,6 +75,7 @@ class UpgradeMenuActor : public Vellmark::ManagerFramework::Actor<Vellmark::Mana
   };
   Offer CurrentOffer(int laserIndex) const;
   int CurrentLaserID() const;
+  Managers::DataManager* Data() const;
   void Bought();
   void ClickVisual();
   void UpgradeMenuState(const Arguments&) {}

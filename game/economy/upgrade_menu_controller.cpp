@@ -1,6 +1,6 @@
 #include "game/economy/upgrade_menu_controller.h"
 
-#include "framework/custom_manager_events.h"
+#include "game/common/custom_manager_events.h"
 #include "game/economy/data_manager.h"
 #include "game/economy/upgrade_menu_actor.h"
 #include "game/lasers/laser_components_helper.h"
@@ -16,9 +16,12 @@ using Vellmark::Managers::LevelManager;
 void UpgradeMenuController::MB_Listen(bool status) {
   LevelManager* levels = LevelManager::Instance();
   LaserManager* lasers = LaserManager::Instance();
+  Managers::DataManager* data = Managers::DataManager::Instance();
   if (status) {
     Manager()->Subscribe("GameStatus_Start", Sub<&UpgradeMenuController::GameStatusStart>(this));
     Manager()->Subscribe("BtnClick_Play", Sub<&UpgradeMenuController::BtnClick_Play>(this));
+    Manager()->Subscribe("GameStatus_GameOver", Sub<&UpgradeMenuController::GameStatusGameOver>(this));
+    if (data) data->Subscribe(CustomManagerEvents::ShowMoney, Sub<&UpgradeMenuController::ShowMoney>(this));
     if (lasers) {
       lasers->Subscribe(CustomManagerEvents::UpgradeMenuStatus, Sub<&UpgradeMenuController::UpgradeMenuStatus>(this));
     }
@@ -29,7 +32,9 @@ void UpgradeMenuController::MB_Listen(bool status) {
     if (Manager()) {
       Manager()->Unsubscribe("GameStatus_Start", Sub<&UpgradeMenuController::GameStatusStart>(this));
       Manager()->Unsubscribe("BtnClick_Play", Sub<&UpgradeMenuController::BtnClick_Play>(this));
+      Manager()->Unsubscribe("GameStatus_GameOver", Sub<&UpgradeMenuController::GameStatusGameOver>(this));
     }
+    if (data) data->Unsubscribe(CustomManagerEvents::ShowMoney, Sub<&UpgradeMenuController::ShowMoney>(this));
     if (lasers) {
       lasers->Unsubscribe(CustomManagerEvents::UpgradeMenuStatus,
                           Sub<&UpgradeMenuController::UpgradeMenuStatus>(this));
@@ -58,31 +63,50 @@ void UpgradeMenuController::MB_Start() {
 
 void UpgradeMenuController::OpenUpgradeMenu() {
   Push(CustomManagerEvents::UpgradeMenuState, {true});
-  if (holder) holder->SetActive(true);
+  if (!holder) return;
+  holder->SetActive(true);
+  // The buttons poll every tenth frame; an opened panel shows its prices at once.
+  for (UpgradeMenuActor* button : holder->GetComponentsInChildren<UpgradeMenuActor>()) button->UpdateMenuPrice();
 }
 
-void UpgradeMenuController::GameStatusStart(const Arguments&) {
-  if (menu) menu->SetActive(true);
+Managers::DataManager* UpgradeMenuController::Data() const {
+  return _dataManager ? _dataManager : Managers::DataManager::Instance();
 }
 
-void UpgradeMenuController::UpgradeMenuStatus(const Arguments& arguments) {
+void UpgradeMenuController::ShowMenu() {
   if (!menu) return;
   // The selected turret decides: a turret unlocked elsewhere announces itself too, and
-  // must not show the menu over a locked one.
+  // must not show the menu over a locked one. Before play the first turret announces
+  // itself at level start; the menu waits for play.
+  const Vellmark::Managers::GameManager* game = Manager();
+  const bool playing = game && game->IsGameStarted() && !game->IsGameOver();
   LaserManager* lasers = LaserManager::Instance();
-  LaserComponentsHelper* current = lasers ? lasers->currentLaser.Get() : nullptr;
-  Managers::DataManager* data = _dataManager ? _dataManager : Managers::DataManager::Instance();
-  bool unlocked = current ? current->IsUnlocked() : data && data->IsLaserUnlocked(arguments.Get<int>(0));
-  menu->SetActive(unlocked);
+  const LaserComponentsHelper* current = lasers ? lasers->currentLaser.Get() : nullptr;
+  const bool unlocked = current ? current->IsUnlocked() : Data() && Data()->IsLaserUnlocked(0);
+  const bool show = playing && unlocked;
+  // Hiding it with the panel open would leave every turret paused.
+  if (!show && holder && holder->ActiveSelf()) CloseUpgradeMenu();
+  menu->SetActive(show);
+  RefreshMarker();
 }
 
-void UpgradeMenuController::EarnMoneyFromMine(const Arguments&) {
-  Managers::DataManager* data = _dataManager ? _dataManager : Managers::DataManager::Instance();
+void UpgradeMenuController::GameStatusStart(const Arguments&) { ShowMenu(); }
+
+void UpgradeMenuController::GameStatusGameOver(const Arguments&) { ShowMenu(); }
+
+void UpgradeMenuController::UpgradeMenuStatus(const Arguments&) { ShowMenu(); }
+
+void UpgradeMenuController::EarnMoneyFromMine(const Arguments&) { RefreshMarker(); }
+
+void UpgradeMenuController::ShowMoney(const Arguments&) { RefreshMarker(); }
+
+void UpgradeMenuController::RefreshMarker() {
+  Managers::DataManager* data = Data();
   if (!redPopup || !data) return;
-  float money = data->Money();
+  const float money = data->Money();
   bool affordable = false;
   for (const engine::Ref<UpgradeMenuActor>& button : upgradeMenuActors) {
-    if (button && button->GetCurrentCost() < money) {
+    if (button && button->GetCurrentCost() <= money) {
       affordable = true;
       break;
     }

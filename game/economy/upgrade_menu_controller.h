@@ -1,6 +1,7 @@
 #pragma once
 // The upgrade panel: shown during play while the selected turret is unlocked, opened by
-// its button, closed by play; its marker shows when some upgrade is affordable.
+// its button, closed by play or by hiding the menu; its marker shows when some upgrade is
+// affordable.
 
 #include <vector>
 
@@ -56,9 +57,16 @@ class UpgradeMenuController : public Vellmark::ManagerFramework::Actor<Vellmark:
  private:
   using Arguments = Vellmark::ManagerFramework::Arguments;
   void GameStatusStart(const Arguments&);
-  void UpgradeMenuStatus(const Arguments& arguments);
+  void GameStatusGameOver(const Arguments&);
+  void UpgradeMenuStatus(const Arguments&);
   void EarnMoneyFromMine(const Arguments&);
+  void ShowMoney(const Arguments&);
   void BtnClick_Play(const Arguments&);
+  /// Shows the menu while a level plays on an unlocked turret, else hides it, closing an open panel.
+  void ShowMenu();
+  /// Shows the marker when some upgrade below its highest level costs no more than the money.
+  void RefreshMarker();
+  Managers::DataManager* Data() const;
 
   Managers::DataManager* _dataManager = nullptr;
 };

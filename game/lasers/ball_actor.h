@@ -5,7 +5,7 @@
 #include <glm/vec3.hpp>
 
 #include "framework/actor.h"
-#include "game/presentation/i_pool_item.h"
+#include "game/common/i_pool_item.h"
 #include "platform/game_object.h"
 #include "platform/physics/trigger_listener.h"
 #include "platform/ref.h"

@@ -1,18 +1,25 @@
 #include "game/lasers/laser_attack_actor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "framework/custom_manager_events.h"
+#include <glm/gtc/quaternion.hpp>
+#include <glm/trigonometric.hpp>
+
+#include "game/common/custom_manager_events.h"
+#include "game/common/pool_manager.h"
 #include "game/economy/data_manager.h"
 #include "game/lasers/ball_actor.h"
 #include "game/lasers/laser_components_helper.h"
+#include "game/lasers/laser_movement_actor.h"
 #include "game/presentation/joystick_combo_controller.h"
-#include "game/presentation/pool_manager.h"
 #include "platform/render/line_renderer.h"
+#include "platform/transform.h"
 #include "platform/world.h"
 #include "shell/game_manager.h"
 #include "shell/level_manager.h"
+#include "shell/sound_manager.h"
 
 namespace Game {
 
@@ -69,17 +76,37 @@ void LaserAttackActor::MB_LateUpdate() {
   if (!unit || !unit->IsUnlocked() || unit->IsLevelFinished() || !unit->IsLevelStarted() || unit->IsOpenUpgradeMenu()) {
     return;
   }
-  currentPerAttackDuration += world().time().deltaTime;
-  float factor = dataManager ? dataManager->GetTurnSpeedFactor(unit->LaserID) : 1.0f;
-  float interval = unit->LaserProperty().perAttackDuration / factor;
-  if (currentPerAttackDuration >= interval) {
-    // The excess is dropped: at most one shot per frame.
-    currentPerAttackDuration = 0.0f;
-    Fire();
+  const float deltaTime = world().time().deltaTime;
+  currentPerAttackDuration += deltaTime;
+  const float interval = SecondsPerShot();
+  if (!(interval > 0.0f)) {
+    // A broken interval would fire without end: one shot a frame.
+    if (currentPerAttackDuration >= interval) {
+      currentPerAttackDuration = 0.0f;
+      Fire(0.0f);
+    }
+    return;
   }
+  // The remainder carries over and every shot that fell due this frame leaves, so the rate of
+  // fire (and the income) does not depend on the frame rate; a long hitch fires a bounded burst.
+  int shots = 0;
+  while (currentPerAttackDuration >= interval && shots < kMaxShotsPerFrame) {
+    currentPerAttackDuration -= interval;
+    ++shots;
+    // How long ago this shot fell due, within this frame.
+    Fire(std::clamp(currentPerAttackDuration, 0.0f, deltaTime));
+  }
+  if (currentPerAttackDuration >= interval) currentPerAttackDuration = std::fmod(currentPerAttackDuration, interval);
 }
 
-void LaserAttackActor::Fire() {
+float LaserAttackActor::SecondsPerShot() const {
+  const LaserComponentsHelper* unit = laserComponentsHelper.Get();
+  if (!unit) return 0.0f;
+  float factor = dataManager ? dataManager->GetTurnSpeedFactor(unit->LaserID) : 1.0f;
+  return unit->LaserProperty().perAttackDuration / factor;
+}
+
+void LaserAttackActor::Fire(float secondsAgo) {
   LaserComponentsHelper* unit = laserComponentsHelper.Get();
   engine::GameObject* muzzle = laserStartTransform.Get();
   if (!_poolManager || !unit || !muzzle) return;
@@ -87,8 +114,24 @@ void LaserAttackActor::Fire() {
   BallActor* ball = _poolManager->GetPoolItem<BallActor>(PoolItemTypes::Ball);
   if (!ball) return;
   ball->SetCustomPosition(muzzle->transform());
+  // A shot that fell due earlier in the frame leaves the way the turret faced then.
+  if (secondsAgo > 0.0f) {
+    LaserMovementActor* turning = unit->LaserMovementActor.Get();
+    if (turning && muzzle->transform().IsChildOf(turning->transform())) {
+      const float degrees = turning->DegreesPerSecond() * secondsAgo;
+      if (degrees != 0.0f) {
+        const engine::Transform& pivot = turning->transform();
+        const glm::quat back = glm::angleAxis(glm::radians(-degrees), pivot.Rotation() * glm::vec3(0.0f, 1.0f, 0.0f));
+        engine::Transform& shot = ball->transform();
+        shot.SetPositionAndRotation(pivot.Position() + back * (shot.Position() - pivot.Position()),
+                                    back * shot.Rotation());
+      }
+    }
+  }
   ball->InitBall();
   ball->Shoot(CalculateDamage(), unit->LaserID);
+  ++_shotsFired;
+  Vellmark::Managers::PlaySound(engine::Sound::Shot);
 }
 
 float LaserAttackActor::CalculateDamage() const {
@@ -99,8 +142,7 @@ float LaserAttackActor::CalculateDamage() const {
   // No detector announced yet counts as no combo.
   JoystickComboController* combo = joystickComboController.Get();
   double comboCount = combo ? combo->ComboCount() : 0;
-  // In double: attackPower × comboCount is an int product that would overflow.
-  double damage = powerFactor * attackPower + attackPower * comboCount;
+  double damage = ShotDamage(attackPower, powerFactor, comboCount);
   if (std::isnan(damage)) return 0.0f;
   constexpr double kMax = std::numeric_limits<float>::max();
   if (damage > kMax) return static_cast<float>(kMax);

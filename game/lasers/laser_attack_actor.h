@@ -3,6 +3,7 @@
 // one pooled projectile per shot with damage from the power upgrade and the joystick combo,
 // and the beam's colour per upgrade stage.
 
+#include <cstdint>
 #include <vector>
 
 #include "framework/actor.h"
@@ -26,6 +27,13 @@ class JoystickComboController;
 class LaserComponentsHelper;
 class PoolManager;
 
+/// A shot's damage before it is narrowed to float: the power upgrade's share of the attack
+/// power plus one attack power per combo.
+inline double ShotDamage(double attackPower, double powerFactor, double comboCount) {
+  // In double: attackPower × comboCount is an int product that would overflow.
+  return powerFactor * attackPower + attackPower * comboCount;
+}
+
 /// The firing part of one turret, next to its LaserComponentsHelper.
 class LaserAttackActor : public Vellmark::ManagerFramework::Actor<LaserManager> {
  public:
@@ -37,6 +45,9 @@ class LaserAttackActor : public Vellmark::ManagerFramework::Actor<LaserManager> 
   engine::Ref<engine::LineRenderer> laserLineRenderer;
   /// The muzzle: projectiles start here and fly along its forward axis.
   engine::Ref<engine::GameObject> laserStartTransform;
+
+  /// Most shots one turret fires in a frame, however long the frame was.
+  static constexpr int kMaxShotsPerFrame = 8;
 
   /// Seconds accumulated since the last shot.
   float currentPerAttackDuration = 0.0f;
@@ -59,6 +70,10 @@ class LaserAttackActor : public Vellmark::ManagerFramework::Actor<LaserManager> 
   float CalculateDamage() const;
   /// The beam's own material; null when the turret has no beam.
   engine::Material* LineRendererMaterial() const { return lineRendererMaterial; }
+  /// The cadence now: seconds between shots.
+  float SecondsPerShot() const;
+  /// Shots launched since the scene started.
+  std::int64_t ShotsFired() const { return _shotsFired; }
   /// The last joystick magnitude heard.
   float JoystickMagnitude() const { return _joystickMagnitude; }
 
@@ -74,7 +89,8 @@ class LaserAttackActor : public Vellmark::ManagerFramework::Actor<LaserManager> 
   void GetComboController(const Arguments& arguments);
   void BtnClick_Play(const Arguments& arguments);
   void GetJoystickValue(const Arguments& arguments);
-  void Fire();
+  /// Fires one shot that fell due `secondsAgo` seconds before the end of this frame.
+  void Fire(float secondsAgo);
   void SetLaserPositions();
   engine::Routine CollapseBeam();
 
@@ -84,6 +100,7 @@ class LaserAttackActor : public Vellmark::ManagerFramework::Actor<LaserManager> 
   engine::Material* lineRendererMaterial = nullptr;
   PoolManager* _poolManager = nullptr;
   float _joystickMagnitude = 0.0f;
+  std::int64_t _shotsFired = 0;
 };
 
 }  // namespace Game

@@ -2,7 +2,10 @@
 
 #include <fmt/format.h>
 
-#include "framework/custom_manager_events.h"
+#include "game/common/custom_manager_events.h"
+#include "game/common/i_particle_event.h"
+#include "game/common/int_extensions.h"
+#include "game/common/pool_manager.h"
 #include "game/economy/codes.h"
 #include "game/economy/data_manager.h"
 #include "game/economy/upgrade_types.h"
@@ -10,9 +13,7 @@
 #include "game/lasers/laser_movement_actor.h"
 #include "game/lasers/unlock_laser_canvas_actor.h"
 #include "game/presentation/earn_money_text_indicator_actor.h"
-#include "game/presentation/i_particle_event.h"
 #include "game/presentation/look_at_camera_actor.h"
-#include "game/presentation/pool_manager.h"
 #include "platform/console.h"
 #include "platform/random.h"
 #include "platform/text/number_format.h"
@@ -20,6 +21,7 @@
 #include "platform/world.h"
 #include "shell/game_manager.h"
 #include "shell/level_manager.h"
+#include "shell/sound_manager.h"
 
 
 namespace Game {
@@ -117,6 +119,7 @@ void LaserComponentsHelper::UnlockLaser() {
   // Stored with the payment, so quitting during the animation loses neither, and a second
   // tap during it finds the turret unlocked.
   _dataManager->UnlockLaser(LaserID);
+  Vellmark::Managers::PlaySound(engine::Sound::Unlock);
   if (unlockLaserCanvasActor) unlockLaserCanvasActor->CloseHolder();
   if (LaserMovementActor && LaserMovementActor->modelPivot) {
     world()
@@ -138,6 +141,15 @@ void LaserComponentsHelper::UpgradeMenuState(const Arguments& arguments) {
 
 void LaserComponentsHelper::UpgradeLasers(const Arguments& arguments) {
   if (!IsUnlocked()) return;
+  // A purchase is priced for one turret and raises that turret alone; a payload without the
+  // turret means the selected one.
+  int target = -1;
+  if (arguments.Length() >= 2) {
+    target = arguments.Get<int>(1);
+  } else if (LaserManager* lasers = Manager()) {
+    target = lasers->CurrentLaserID();
+  }
+  if (target != LaserID) return;
   Managers::DataManager& data = *_dataManager;
   switch (arguments.Get<UpgradeTypes>(0)) {
     case UpgradeTypes::Income:
@@ -175,7 +187,8 @@ void LaserComponentsHelper::UpgradeLasers(const Arguments& arguments) {
 void LaserComponentsHelper::EarnMoneyFromMine(const Arguments& arguments) {
   float amount = arguments.Get<float>(0);
   if (arguments.Get<int>(1) != LaserID) return;
-  if (world().random().Range(0, 100) >= 71) ShowEarnedMoney(amount);
+  // A pay-out that would read "+0K" is not shown: it tells the player nothing.
+  if (world().random().Range(0, 100) >= 71 && IntExtensions::Truncate(amount) != 0) ShowEarnedMoney(amount);
   _dataManager->IncrementMoney(amount);
 }
 
@@ -184,7 +197,8 @@ void LaserComponentsHelper::ShowEarnedMoney(float amount) {
   auto* text = _poolManager->GetPoolItem<EarnMoneyTextIndicatorActor>(PoolItemTypes::MineEarnMoneyText);
   if (!text) return;
   text->ResetProperties();
-  text->SetText("+" + engine::FormatCurrency(amount, Codes::MoneyCulture));
+  // In the counter's format, so it adds up with the total; the sprite tag would not fit.
+  text->SetText("+" + IntExtensions::CustomWithSuffix(IntExtensions::Truncate(amount)));
   engine::Transform& holder = lookAtCameraActor->Holder();
   text->SetPosition(holder.Position());
   text->transform().SetRotation(holder.Rotation());

@@ -1,6 +1,6 @@
 #include "game/lasers/laser_movement_actor.h"
 
-#include "framework/custom_manager_events.h"
+#include "game/common/custom_manager_events.h"
 #include "game/economy/data_manager.h"
 #include "game/lasers/laser_components_helper.h"
 #include "platform/world.h"
@@ -24,14 +24,20 @@ void LaserMovementActor::MB_Listen(bool status) {
 
 void LaserMovementActor::MB_Start() { _dataManager = Managers::DataManager::Instance(); }
 
-void LaserMovementActor::MB_Update() {
+float LaserMovementActor::DegreesPerSecond() const {
   LaserComponentsHelper* unit = laserComponentsHelper.Get();
-  if (!unit || !_dataManager) return;
+  if (!unit || !_dataManager) return 0.0f;
   // The cheap flags first: most frames of a locked or waiting turret end here.
-  if (!unit->IsLevelStarted() || unit->IsLevelFinished() || unit->IsOpenUpgradeMenu()) return;
-  if (!unit->IsUnlocked()) return;
+  if (!unit->IsLevelStarted() || unit->IsLevelFinished() || unit->IsOpenUpgradeMenu()) return 0.0f;
+  if (!unit->IsUnlocked()) return 0.0f;
   float speed = unit->LaserProperty().rotateSpeed + _dataManager->GetTurnSpeedFactor(unit->LaserID);
-  transform().Rotate(glm::vec3(0.0f, 1.0f, 0.0f), world().time().deltaTime * speed * _rotateDegreesPerSecond);
+  return speed * _rotateDegreesPerSecond;
+}
+
+void LaserMovementActor::MB_Update() {
+  const float degreesPerSecond = DegreesPerSecond();
+  if (degreesPerSecond == 0.0f) return;
+  transform().Rotate(glm::vec3(0.0f, 1.0f, 0.0f), world().time().deltaTime * degreesPerSecond);
 }
 
 void LaserMovementActor::GetJoystickValue(const Arguments& arguments) {

@@ -30,6 +30,8 @@ class LaserMovementActor : public Vellmark::ManagerFramework::Actor<LaserManager
     v("cameraFollowTransform", cameraFollowTransform);
   }
 
+  /// How fast the turret turns now about its own vertical axis; 0 while it stands still.
+  float DegreesPerSecond() const;
   /// The last joystick magnitude heard; no turning rule reads it.
   float JoystickMagnitude() const { return _joystickMagnitude; }
 

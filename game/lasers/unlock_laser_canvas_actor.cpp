@@ -2,7 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "framework/custom_manager_events.h"
+#include "game/common/custom_manager_events.h"
+#include "game/common/int_extensions.h"
 #include "game/economy/data_manager.h"
 #include "game/lasers/laser_actor.h"
 #include "game/lasers/laser_components_helper.h"
@@ -12,6 +13,7 @@
 #include "platform/tween.h"
 #include "platform/world.h"
 #include "shell/game_manager.h"
+#include "shell/sound_manager.h"
 
 namespace Game::Scripts::Actors::Laser {
 
@@ -33,7 +35,7 @@ int UnlockLaserCanvasActor::UnlockCost() const {
 }
 
 void UnlockLaserCanvasActor::InitUnlockData() {
-  if (costText) costText->text = fmt::format("<sprite=2> {}", UnlockCost());
+  if (costText) costText->text = IntExtensions::Money(static_cast<float>(UnlockCost()));
 }
 
 void UnlockLaserCanvasActor::OpenHolder() {
@@ -70,6 +72,7 @@ void UnlockLaserCanvasActor::Unlock() {
     unit->UnlockLaser();
   } else {
     Push(CustomManagerEvents::LaunchInfoText, {"Not Enough Money", false});
+    Vellmark::Managers::PlaySound(engine::Sound::NotEnoughMoney);
   }
 }
 

@@ -6,20 +6,24 @@
 
 #include <fmt/format.h>
 
-#include "framework/custom_manager_events.h"
+#include "game/common/custom_manager_events.h"
+#include "game/common/pool_manager.h"
 #include "game/economy/data_manager.h"
 #include "game/lasers/laser_components_helper.h"
 #include "game/lasers/laser_manager.h"
 #include "game/mines/mine_controller.h"
 #include "game/mines/mine_data_manager.h"
-#include "game/presentation/pool_manager.h"
+#include "game/mines/mine_particle_actor.h"
 #include "platform/console.h"
-#include "platform/text/number_format.h"
 #include "platform/render/particle_system.h"
+#include "platform/text/number_format.h"
 #include "platform/transform.h"
 #include "platform/tween.h"
 #include "platform/world.h"
+#include "shell/game_data.h"
+#include "shell/game_manager.h"
 #include "shell/level_manager.h"
+#include "shell/sound_manager.h"
 
 namespace Game::Scripts::Actors::Mine {
 
@@ -73,13 +77,22 @@ void MineActor::MB_Awake() {
 void MineActor::CreateData() {
   if (!mineDataSO) {
     world().console().Error(fmt::format("MineActor \"{}\": mineDataSO is not set; the mine has no health", gameObject().Name()));
-    _mineProperty = {};
+    _fullProperty = _mineProperty = {};
     return;
   }
-  _mineProperty = mineDataSO->mineProperty.Clone();
+  _fullProperty = mineDataSO->mineProperty.Clone();
+  // Later levels' mines are tougher and richer than the asset's, which describes the first.
+  auto* game = Vellmark::Managers::GameManager::Instance();
+  auto* mines = Game::Managers::MineDataManager::Instance();
+  if (game && mines && game->gameData()) {
+    const auto growth = mines->LevelGrowth(game->gameData()->Level);
+    _fullProperty.health *= growth.health;
+    _fullProperty.earn *= growth.earn;
+  }
+  _mineProperty = _fullProperty.Clone();
 }
 
-const MineProperty& MineActor::FullProperty() const { return mineDataSO ? mineDataSO->mineProperty : _mineProperty; }
+const MineProperty& MineActor::FullProperty() const { return _fullProperty; }
 
 void MineActor::ShowHealth() {
   if (engine::Label* label = countText.Get()) label->text = engine::WithSuffix(SaturatingInt(_mineProperty.health));
@@ -156,7 +169,8 @@ bool MineActor::TakeDamage(float damage, int laserID) {
       world().tweens().Kill(&block->transform());
       world().tweens().ScaleTo(block->transform(), glm::vec3(r), 0.2f).SetEase(engine::Ease::OutBack).SetLink(gameObject());
     }
-    float income = _dataManager && _laserManager ? _dataManager->GetIncomeFactor(_laserManager->CurrentLaserID()) : 1.0f;
+    // The turret that fired is paid at its own income level, whichever one the player watches.
+    float income = _dataManager ? _dataManager->GetIncomeFactor(laserID) : 1.0f;
     amount = damage / full.health * _mineProperty.earn * income;
     if (!std::isfinite(amount)) {
       world().console().Error(fmt::format("MineActor \"{}\": the pay-out of a hit of {} is not finite (health {} in "
@@ -175,10 +189,33 @@ void MineActor::Broke(int laserID) {
     _indexKnown = true;
     _mineIndex = manager->IndexOf(*this);
   }
-  if (manager && _mineIndex >= 0 && manager->mineData()) manager->mineData()->SaveBrokeStatus(_mineIndex, true);
-  if (MineController* group = _myMineController.Get()) group->CollectedMine({this, laserID});
+  PlayBreakBursts();
+  // Hidden and told to its group first: when this was the level's last mine, the level
+  // ends inside MineBroke.
   SetActive(modelCollider, false);
   SetActive(model, false);
+  if (MineController* group = _myMineController.Get()) group->CollectedMine({this, laserID});
+  if (manager && _mineIndex >= 0) manager->MineBroke(_mineIndex);
+}
+
+void MineActor::PlayBreakBursts() {
+  Vellmark::Managers::PlaySound(engine::Sound::Break);
+  if (!_poolManager) return;
+  engine::Color colour = engine::Color::White();
+  if (engine::Renderer* renderer = meshRenderer.Get()) {
+    const std::vector<engine::MaterialPtr>& slots = renderer->SharedMaterials();
+    if (!slots.empty() && slots[0]) colour = slots[0]->color;
+  }
+  const glm::vec3 at = model ? model->transform().Position() : transform().Position();
+  if (auto* burst = _poolManager->GetPoolItem<MineBrokeParticleActor>(PoolItemTypes::MineBrokeParticle)) {
+    burst->SetPosition(at);
+    burst->SetColor(colour);
+    burst->Play();
+  }
+  if (auto* coins = _poolManager->GetPoolItem<MineCollectedMoneyParticleActor>(PoolItemTypes::MineCollectedMoneyParticle)) {
+    coins->SetPosition(at);
+    coins->Play();
+  }
 }
 
 void MineActor::SetMaterial(const engine::MaterialPtr& material) {

@@ -7,9 +7,9 @@
 #include <glm/vec2.hpp>
 
 #include "framework/actor.h"
+#include "game/common/i_take_damage.h"
 #include "game/mines/mine_controller.h"
 #include "game/mines/mine_property.h"
-#include "game/presentation/i_take_damage.h"
 #include "platform/game_object.h"
 #include "platform/ref.h"
 #include "platform/render/material.h"
@@ -91,6 +91,7 @@ class MineActor : public Vellmark::ManagerFramework::Actor<Vellmark::Managers::L
  private:
   void ParticleState(bool isOpen);
   void Broke(int laserID);
+  void PlayBreakBursts();
   void CreateData();
   void SignMine();
   void ShowHealth();
@@ -99,6 +100,8 @@ class MineActor : public Vellmark::ManagerFramework::Actor<Vellmark::Managers::L
 
   glm::vec2 _minMaxCurve{0.8f, 1.0f};
   MineProperty _mineProperty;
+  // The kind's parameters grown for the stored level: full health and whole pay-out.
+  MineProperty _fullProperty;
   PoolManager* _poolManager = nullptr;
   Game::Managers::DataManager* _dataManager = nullptr;
   LaserManager* _laserManager = nullptr;

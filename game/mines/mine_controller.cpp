@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "framework/custom_manager_events.h"
+#include "game/common/custom_manager_events.h"
 #include "game/mines/mine_actor.h"
 #include "platform/console.h"
 #include "platform/world.h"
@@ -51,6 +51,7 @@ engine::Routine MineController::CountLayersNextFrame() {
     }
     ++expected;
   }
+  if (_index > 0) PushRestoredLayers();
 }
 
 bool MineController::RemoveFromLayer(MineActor& mine) {
@@ -76,7 +77,18 @@ void MineController::CollectedMine(const Arguments& arguments) {
 }
 
 void MineController::RestoredMine(MineActor& mine) {
-  if (RemoveFromLayer(mine)) ++_index;
+  if (!RemoveFromLayer(mine)) return;
+  ++_index;
+  // Before the count, the count itself reports it.
+  if (_totalIndex > 0) PushRestoredLayers();
+}
+
+void MineController::PushRestoredLayers() {
+  if (laserID < 0) return;
+  // As far as play would have zoomed: the last layer pushes no step of its own.
+  const int steps = std::min(_index, _totalIndex - 1);
+  if (steps <= 0) return;
+  Push(CustomManagerEvents::LayersRestored, {static_cast<float>(steps) / static_cast<float>(_totalIndex), laserID});
 }
 
 void MineController::SetMineMaterials() {

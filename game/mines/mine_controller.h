@@ -1,6 +1,7 @@
 #pragma once
 // One group of mines in layers. Counts its layers one frame after "InitLevel" and, each time
 // a layer is emptied (but not the last), pushes "LayerCompleted" with how far it has come.
+// Layers emptied in an earlier launch push "LayersRestored" instead, for its turret's camera.
 
 #include <map>
 #include <vector>
@@ -23,10 +24,13 @@ class MineController : public Vellmark::ManagerFramework::Actor<Vellmark::Manage
  public:
   /// Material of each layer, by layer number.
   std::vector<engine::MaterialPtr> mineMaterials;
+  /// The turret above this group, whose camera its restored layers zoom; -1 for none.
+  int laserID = -1;
 
   template <class V>
   void EditorFields(V& v) {
     v("mineMaterials", mineMaterials);
+    v("laserID", laserID);
   }
 
   /// A mine of this group broke: [MineActor*, laserID]. Removes it from its layer and
@@ -57,6 +61,7 @@ class MineController : public Vellmark::ManagerFramework::Actor<Vellmark::Manage
   void SignMineActor(MineActor& mineActor);
   /// Takes `mine` out of its layer; true when that emptied the layer.
   bool RemoveFromLayer(MineActor& mine);
+  void PushRestoredLayers();
 
   // Lists stay in the map once empty: the layer count is the number of lists.
   std::map<int, std::vector<engine::Ref<MineActor>>> _mines;

@@ -24,6 +24,8 @@ class MineData : public Vellmark::ManagerFramework::Entity<MineData> {
   /// Sizes the list to `mines`: a list shorter than the level's is padded with false and
   /// saved; a longer one is kept as it is (another level may use the rest).
   void CreateList(const std::vector<engine::Ref<Actors::Mine::MineActor>>& mines);
+  /// Sets every flag false and saves: the next level starts whole.
+  void ClearAll();
   /// Sets flag `index` (the list grows to reach it) and saves at once.
   void SaveBrokeStatus(int index, bool status);
   /// Saves the record.

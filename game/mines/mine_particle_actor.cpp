@@ -19,4 +19,8 @@ void MineParticleActor::Play() {
   if (engine::ParticleSystem* effect = vfx_particle.Get()) effect->Play();
 }
 
+void MineParticleActor::SetColor(engine::Color color) {
+  if (engine::ParticleSystem* effect = vfx_particle.Get()) effect->color = color;
+}
+
 }  // namespace Game::Scripts::Actors::Mine

@@ -3,8 +3,9 @@
 
 #include <glm/vec3.hpp>
 
-#include "game/presentation/i_particle_event.h"
-#include "game/presentation/i_pool_item.h"
+#include "game/common/i_particle_event.h"
+#include "game/common/i_pool_item.h"
+#include "platform/color.h"
 #include "platform/component.h"
 #include "platform/ref.h"
 
@@ -34,6 +35,8 @@ class MineParticleActor : public engine::Component, public IPoolItem, public IPa
   void ParticleSystemStopped() override;
   /// Marks it busy and plays the effect.
   void Play() override;
+  /// Tints the particles emitted from now on.
+  void SetColor(engine::Color color);
 
  protected:
   void Awake() override;

@@ -4,7 +4,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "framework/custom_manager_events.h"
+#include "game/common/custom_manager_events.h"
 #include "game/lasers/laser_manager.h"
 #include "platform/render/virtual_camera.h"
 #include "platform/transform.h"
@@ -28,6 +28,7 @@ void CameraController::MB_Listen(bool status) {
       levels->Subscribe("InitLevel", Sub<&CameraController::InitLevel>(this));
       levels->Subscribe(CustomManagerEvents::SendCameraFollow, Sub<&CameraController::FetchCameraFollow>(this));
       levels->Subscribe(CustomManagerEvents::LayerCompleted, Sub<&CameraController::LayerCompleted>(this));
+      levels->Subscribe(CustomManagerEvents::LayersRestored, Sub<&CameraController::LayersRestored>(this));
     }
     if (lasers) lasers->Subscribe(CustomManagerEvents::SwitchCamera, Sub<&CameraController::SwitchCamera>(this));
   } else {
@@ -35,6 +36,7 @@ void CameraController::MB_Listen(bool status) {
       levels->Unsubscribe("InitLevel", Sub<&CameraController::InitLevel>(this));
       levels->Unsubscribe(CustomManagerEvents::SendCameraFollow, Sub<&CameraController::FetchCameraFollow>(this));
       levels->Unsubscribe(CustomManagerEvents::LayerCompleted, Sub<&CameraController::LayerCompleted>(this));
+      levels->Unsubscribe(CustomManagerEvents::LayersRestored, Sub<&CameraController::LayersRestored>(this));
     }
     if (lasers) lasers->Unsubscribe(CustomManagerEvents::SwitchCamera, Sub<&CameraController::SwitchCamera>(this));
   }
@@ -82,6 +84,13 @@ void CameraController::LayerCompleted(const Arguments& arguments) {
   const LaserManager* lasers = LaserManager::Instance();
   if (lasers == nullptr || laserID != lasers->CurrentLaserID()) return;
   if (engine::VirtualCamera* camera = CameraAt(laserID)) CalculateCameraProperties(*camera, ratio, 1.0f);
+}
+
+void CameraController::LayersRestored(const Arguments& arguments) {
+  // Every turret's camera, current or not: the reset at level start took their zoom away.
+  if (engine::VirtualCamera* camera = CameraAt(arguments.Get<int>(1))) {
+    CalculateCameraProperties(*camera, arguments.Get<float>(0), 0.0f);
+  }
 }
 
 void CameraController::CalculateCameraProperties(engine::VirtualCamera& camera, float ratio, float duration) {

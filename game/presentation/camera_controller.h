@@ -71,6 +71,8 @@ class CameraController : public Vellmark::ManagerFramework::Actor<Vellmark::Mana
  private:
   void SwitchCamera(const Arguments& arguments);
   void LayerCompleted(const Arguments& arguments);
+  /// [ratio, laserID]: layers cleared in an earlier launch; that camera jumps to their zoom.
+  void LayersRestored(const Arguments& arguments);
   void FetchCameraFollow(const Arguments& arguments);
   void InitLevel(const Arguments& arguments);
   void SetDotweenOffset(engine::VirtualCamera& camera, glm::vec3 current, glm::vec3 target, float duration);

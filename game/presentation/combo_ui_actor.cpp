@@ -2,7 +2,12 @@
 
 #include <fmt/format.h>
 
-#include "framework/custom_manager_events.h"
+#include <cmath>
+
+#include "game/common/custom_manager_events.h"
+#include "game/economy/data_manager.h"
+#include "game/lasers/laser_attack_actor.h"
+#include "game/lasers/laser_manager.h"
 #include "platform/transform.h"
 #include "platform/tween.h"
 #include "platform/world.h"
@@ -36,8 +41,23 @@ void ComboUiActor::ComboTrigger(int comboCount) {
   SetComboText(comboCount);
 }
 
+std::string ComboUiActor::ComboText(int comboCount, double powerFactor) {
+  const double plain = ShotDamage(1.0, powerFactor, 0.0);
+  const double factor = ShotDamage(1.0, powerFactor, comboCount) / plain;
+  if (!(plain > 0.0) || !std::isfinite(factor)) return fmt::format("COMBO {}", comboCount);
+  const double tenths = std::round(factor * 10.0) / 10.0;
+  if (tenths == std::round(tenths)) return fmt::format("COMBO {} \u00d7{:.0f} damage", comboCount, tenths);
+  return fmt::format("COMBO {} \u00d7{:.1f} damage", comboCount, tenths);
+}
+
 void ComboUiActor::SetComboText(int comboCount) {
-  if (engine::Label* label = txt_combo.Get()) label->text = fmt::format("COMBO {}", comboCount);
+  engine::Label* label = txt_combo.Get();
+  if (!label) return;
+  double powerFactor = 1.0;
+  auto* data = Game::Managers::DataManager::Instance();
+  auto* lasers = LaserManager::Instance();
+  if (data && lasers) powerFactor = data->GetPowerFactor(lasers->CurrentLaserID());
+  label->text = ComboText(comboCount, powerFactor);
 }
 
 }  // namespace Game

@@ -1,5 +1,8 @@
 #pragma once
-// The combo pop-up: "COMBO n" springs up for each new combo and shrinks away a second later.
+// The combo pop-up: "COMBO n ×m damage" springs up for each new combo and shrinks away a
+// second later; m is what the combo does to the current turret's shots.
+
+#include <string>
 
 #include "framework/actor.h"
 #include "platform/ref.h"
@@ -24,6 +27,9 @@ class ComboUiActor : public Vellmark::ManagerFramework::Actor<Vellmark::Managers
   /// Restarts the pop-up from scale 0 with the new count.
   void ComboTrigger(int comboCount);
   void SetComboText(int comboCount);
+  /// "COMBO 4 ×5 damage": the count and how many times a shot's damage it gives, with the
+  /// power upgrade's `powerFactor`; the factor is left out when it means nothing.
+  static std::string ComboText(int comboCount, double powerFactor);
 
  protected:
   using Arguments = Vellmark::ManagerFramework::Arguments;

@@ -7,7 +7,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
-#include "game/presentation/i_pool_item.h"
+#include "game/common/i_pool_item.h"
 #include "platform/color.h"
 #include "platform/component.h"
 #include "platform/ease.h"

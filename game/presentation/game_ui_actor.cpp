@@ -5,10 +5,10 @@
 
 #include <fmt/format.h>
 
-#include "framework/custom_manager_events.h"
+#include "game/common/custom_manager_events.h"
+#include "game/common/int_extensions.h"
 #include "game/economy/data_manager.h"
 #include "game/lasers/laser_manager.h"
-#include "game/presentation/int_extensions.h"
 #include "platform/transform.h"
 #include "platform/tween.h"
 #include "platform/world.h"
@@ -19,19 +19,6 @@ namespace Game {
 using Game::GlobalVariables::CustomManagerEvents;
 using Game::Managers::DataManager;
 using Vellmark::ManagerFramework::Sub;
-
-namespace {
-
-// Truncates toward zero; values past the int range (or not a number) saturate instead of
-// converting out of range.
-int TruncateMoney(float money) {
-  if (!(money == money)) return 0;
-  if (money >= 2147483520.0f) return std::numeric_limits<int>::max();
-  if (money <= -2147483648.0f) return std::numeric_limits<int>::min();
-  return static_cast<int>(money);
-}
-
-}  // namespace
 
 void GameUiActor::MB_Listen(bool status) {
   UiActor::MB_Listen(status);
@@ -84,7 +71,7 @@ void GameUiActor::LaunchInfoText(std::string_view text, bool isPositive) {
 
 void GameUiActor::OnUiMoneyShow(const Arguments& arguments) {
   if (engine::Label* label = txt_money.Get()) {
-    label->text = "<sprite=2> " + IntExtensions::CustomWithSuffix(TruncateMoney(arguments.Get<float>(0)));
+    label->text = IntExtensions::Money(arguments.Get<float>(0));
   }
 }
 

@@ -4,7 +4,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "framework/custom_manager_events.h"
+#include "game/common/custom_manager_events.h"
 #include "game/presentation/joystick.h"
 #include "platform/world.h"
 #include "shell/level_manager.h"
@@ -14,11 +14,6 @@ namespace Game {
 using Game::GlobalVariables::CustomManagerEvents;
 using Vellmark::ManagerFramework::Sub;
 using Vellmark::Managers::LevelManager;
-
-std::vector<JoystickComboNode> JoystickComboController::ShippedRing() {
-  const float r = kShippedRingRadius;
-  return {{{0.0f, r}, 0, false}, {{r, 0.0f}, 1, false}, {{0.0f, -r}, 2, false}, {{-r, 0.0f}, 3, false}};
-}
 
 void JoystickComboController::MB_Listen(bool status) {
   LevelManager* levels = LevelManager::Instance();

@@ -49,15 +49,6 @@ class JoystickComboController : public Vellmark::ManagerFramework::Actor<Vellmar
   static constexpr float distanceThreshold = 2.4f;
   /// Seconds without a reached point after which the count drops to 0.
   static constexpr float resetDuration = 0.5f;
-  /// Radius of the shipped ring. With a stick of length at most 1, a point at radius r is
-  /// reached only while the stick points within acos((r² + 1 − 2.4²) / 2r) of the opposite
-  /// side: r ≥ 1.4 makes every point reachable, r < 2.4 keeps a resting stick from reaching
-  /// any. At 1.6 each point's arc is ±46.6°, so four points 90° apart overlap slightly and
-  /// one full circle of the stick walks the whole ring.
-  static constexpr float kShippedRingRadius = 1.6f;
-  /// The shipped ring: four points on a circle of `kShippedRingRadius`, up, right, down and
-  /// left, indexed 0 to 3 in that order, listed in index order.
-  static std::vector<JoystickComboNode> ShippedRing();
 
   /// Combos completed since the count was last dropped.
   int ComboCount() const { return _comboCount; }

@@ -1,8 +1,8 @@
 #pragma once
 // Passes the end of the particle effect on its own object to a component elsewhere.
 
-#include "game/presentation/i_particle_event.h"
-#include "game/presentation/relay_target.h"
+#include "game/common/i_particle_event.h"
+#include "game/common/relay_target.h"
 #include "platform/component.h"
 #include "platform/ref.h"
 

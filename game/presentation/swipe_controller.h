@@ -29,7 +29,7 @@ class SwipeController : public Vellmark::ManagerFramework::Actor<Vellmark::Manag
  private:
   float _firstTouch = 0.0f;
   float _lastTouch = 0.0f;
-  float _delta = 0.0f;
+  [[maybe_unused]] float _delta = 0.0f;
   bool _pressOnJoystick = false;
 };
 

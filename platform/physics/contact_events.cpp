@@ -60,11 +60,11 @@ void PhysicsWorld::Impl::CompareContacts() {
   const std::size_t previousCount = contacts.size();
   for (std::size_t p = 0; p < previousCount; ++p) {
     const Contact old = contacts[p];
-    while (f < found.size() && found[f] < old.key) {
-      events.push_back({EventKind::Enter, KeyLow(found[f]), KeyHigh(found[f]), 0, 0});
+    while (f < found.size() && found[f].key < old.key) {
+      events.push_back({EventKind::Enter, KeyLow(found[f].key), KeyHigh(found[f].key), 0, 0, found[f].when, 0});
       ++f;
     }
-    if (f < found.size() && found[f] == old.key) {
+    if (f < found.size() && found[f].key == old.key) {
       contacts[keep++] = old;
       ++f;
       continue;
@@ -72,12 +72,20 @@ void PhysicsWorld::Impl::CompareContacts() {
     const bool lowFirst = HearsFirst(KeyLow(old.key), KeyHigh(old.key));
     const std::uint32_t first = lowFirst ? KeyLow(old.key) : KeyHigh(old.key);
     const std::uint32_t second = lowFirst ? KeyHigh(old.key) : KeyLow(old.key);
-    if (lowFirst ? old.announcedLow : old.announcedHigh) events.push_back({EventKind::Exit, first, second, 0, 0});
-    if (lowFirst ? old.announcedHigh : old.announcedLow) events.push_back({EventKind::Exit, second, first, 0, 0});
+    if (lowFirst ? old.announcedLow : old.announcedHigh) events.push_back({EventKind::Exit, first, second, 0, 0, 0.0f, 0});
+    if (lowFirst ? old.announcedHigh : old.announcedLow) events.push_back({EventKind::Exit, second, first, 0, 0, 0.0f, 0});
   }
   for (; f < found.size(); ++f) {
-    events.push_back({EventKind::Enter, KeyLow(found[f]), KeyHigh(found[f]), 0, 0});
+    events.push_back({EventKind::Enter, KeyLow(found[f].key), KeyHigh(found[f].key), 0, 0, found[f].when, 0});
   }
+  // Exits first, then enters in the order they happened along the paths, so a shot that
+  // crosses two blocks in one step hears the nearer one first.
+  for (std::size_t i = 0; i < events.size(); ++i) events[i].order = static_cast<std::uint32_t>(i);
+  std::sort(events.begin(), events.end(), [](const Event& x, const Event& y) {
+    if (x.kind != y.kind) return x.kind == EventKind::Exit;
+    if (x.kind == EventKind::Enter && x.when != y.when) return x.when < y.when;
+    return x.order < y.order;
+  });
   for (auto& e : events) {
     if (e.kind == EventKind::Enter && !HearsFirst(e.a, e.b)) std::swap(e.a, e.b);
   }

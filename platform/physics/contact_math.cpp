@@ -19,7 +19,7 @@ float BoxDistance2(glm::vec3 local, glm::vec3 half) {
 
 }  // namespace
 
-bool SweptSphereTouchesBox(glm::vec3 from, glm::vec3 to, float radius, glm::vec3 boxCenter, glm::quat boxRotation,
+std::optional<float> SweptSphereTouchesBox(glm::vec3 from, glm::vec3 to, float radius, glm::vec3 boxCenter, glm::quat boxRotation,
                            glm::vec3 halfExtents) {
   const glm::quat inverse = glm::conjugate(boxRotation);
   const glm::vec3 a = inverse * (from - boxCenter);
@@ -30,7 +30,7 @@ bool SweptSphereTouchesBox(glm::vec3 from, glm::vec3 to, float radius, glm::vec3
   float tMax = 1.0f;
   for (int axis = 0; axis < 3; ++axis) {
     if (std::abs(d[axis]) < 1e-12f) {
-      if (std::abs(a[axis]) > grown[axis]) return false;
+      if (std::abs(a[axis]) > grown[axis]) return std::nullopt;
       continue;
     }
     float t1 = (-grown[axis] - a[axis]) / d[axis];
@@ -38,11 +38,11 @@ bool SweptSphereTouchesBox(glm::vec3 from, glm::vec3 to, float radius, glm::vec3
     if (t1 > t2) std::swap(t1, t2);
     tMin = std::max(tMin, t1);
     tMax = std::min(tMax, t2);
-    if (tMin > tMax) return false;
+    if (tMin > tMax) return std::nullopt;
   }
   const float limit = radius * radius + Slack(radius);
   auto distance2 = [&](float t) { return BoxDistance2(a + d * t, halfExtents); };
-  if (distance2(tMin) <= limit) return true;
+  if (distance2(tMin) <= limit) return tMin;
   // Entry through an edge or corner region: the distance to a convex box is convex along a
   // line, so a golden-section search finds the nearest approach.
   constexpr float kRatio = 0.6180340f;
@@ -67,18 +67,43 @@ bool SweptSphereTouchesBox(glm::vec3 from, glm::vec3 to, float radius, glm::vec3
       f2 = distance2(x2);
     }
   }
-  return std::min({f1, f2, distance2(tMax)}) <= limit;
+  float touching;
+  if (f1 <= limit) {
+    touching = x1;
+  } else if (f2 <= limit) {
+    touching = x2;
+  } else if (distance2(tMax) <= limit) {
+    touching = tMax;
+  } else {
+    return std::nullopt;
+  }
+  // Touching moments form one span, so the first lies between tMin (apart) and `touching`.
+  float apart = tMin;
+  for (int i = 0; i < 24; ++i) {
+    const float mid = 0.5f * (apart + touching);
+    (distance2(mid) <= limit ? touching : apart) = mid;
+  }
+  return touching;
 }
 
-bool SweptSpheresTouch(glm::vec3 fromA, glm::vec3 toA, float radiusA, glm::vec3 fromB, glm::vec3 toB, float radiusB) {
-  // In B's frame A moves along one segment; its nearest approach to B's centre decides.
+std::optional<float> SweptSpheresTouch(glm::vec3 fromA, glm::vec3 toA, float radiusA, glm::vec3 fromB, glm::vec3 toB,
+                                       float radiusB) {
+  // In B's frame A moves along one segment; the first moment it comes within reach decides.
   const glm::vec3 start = fromA - fromB;
   const glm::vec3 move = (toA - toB) - start;
-  const float length2 = glm::dot(move, move);
-  const float t = length2 > 0.0f ? std::clamp(-glm::dot(start, move) / length2, 0.0f, 1.0f) : 0.0f;
-  const glm::vec3 nearest = start + move * t;
   const float reach = radiusA + radiusB;
-  return glm::dot(nearest, nearest) <= reach * reach + Slack(reach);
+  const float limit = reach * reach + Slack(reach);
+  const float c = glm::dot(start, start) - limit;
+  if (c <= 0.0f) return 0.0f;
+  const float length2 = glm::dot(move, move);
+  if (!(length2 > 0.0f)) return std::nullopt;
+  const float t = std::clamp(-glm::dot(start, move) / length2, 0.0f, 1.0f);
+  const glm::vec3 nearest = start + move * t;
+  if (glm::dot(nearest, nearest) > limit) return std::nullopt;
+  // The smaller root of |start + move s|^2 = limit, which lies in [0, t].
+  const float b = glm::dot(start, move);
+  const float disc = std::max(b * b - length2 * c, 0.0f);
+  return std::clamp((-b - std::sqrt(disc)) / length2, 0.0f, t);
 }
 
 bool BoxesOverlap(glm::vec3 centerA, glm::quat rotationA, glm::vec3 halfA, glm::vec3 centerB, glm::quat rotationB,

@@ -121,14 +121,18 @@ void PhysicsWorld::Impl::Repair(Slot& slot) {
   Publish(slot, false);
 }
 
-bool PhysicsWorld::Impl::Touch(const Slot& a, const Slot& b) const {
+std::optional<float> PhysicsWorld::Impl::Touch(const Slot& a, const Slot& b) const {
   const glm::vec3 fromA = a.body ? a.sweepStart : a.center;
   const glm::vec3 fromB = b.body ? b.sweepStart : b.center;
   if (a.kind == ColliderShape::Sphere && b.kind == ColliderShape::Sphere) {
     return physics_detail::SweptSpheresTouch(fromA, a.center, a.radius, fromB, b.center, b.radius);
   }
   if (a.kind == ColliderShape::Box && b.kind == ColliderShape::Box) {
-    return physics_detail::BoxesOverlap(a.center, a.rotation, a.halfExtents, b.center, b.rotation, b.halfExtents);
+    // Boxes are tested where the step ends, so they touch from its start.
+    if (physics_detail::BoxesOverlap(a.center, a.rotation, a.halfExtents, b.center, b.rotation, b.halfExtents)) {
+      return 0.0f;
+    }
+    return std::nullopt;
   }
   const Slot& sphere = a.kind == ColliderShape::Sphere ? a : b;
   const Slot& box = a.kind == ColliderShape::Sphere ? b : a;
@@ -213,9 +217,9 @@ void PhysicsWorld::Impl::FindTouching() {
     if (!sa.active || !sb.active || !(sa.body || sb.body)) continue;
     if (sa.body && sa.body == sb.body) continue;  // the colliders of one body move as one
     if (!sa.collider->isTrigger && !sb.collider->isTrigger) continue;
-    if (Touch(sa, sb)) found.push_back(PairKey(a, b));
+    if (std::optional<float> when = Touch(sa, sb)) found.push_back({PairKey(a, b), *when});
   }
-  std::sort(found.begin(), found.end());
+  std::sort(found.begin(), found.end(), [](const Touching& x, const Touching& y) { return x.key < y.key; });
 }
 
 PhysicsWorld::PhysicsWorld(World& world) : _world(world), _impl(std::make_unique<Impl>()) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <btBulletCollisionCommon.h>
@@ -62,6 +63,12 @@ struct PhysicsWorld::Impl {
     EventKind kind;
     std::uint32_t a, b;
     std::uint32_t genA, genB;
+    float when;  // an enter's first touch, as a fraction of the step
+    std::uint32_t order;  // as found, the tie-break of equal times
+  };
+  struct Touching {
+    std::uint64_t key;
+    float when;
   };
   // An exit owed to `listenerSlot` because `gone` left the contacts outside a step.
   struct PendingExit {
@@ -82,7 +89,7 @@ struct PhysicsWorld::Impl {
   bool movingStale = true;
   std::vector<std::uint32_t> dirty;
   std::vector<Contact> contacts;  // sorted by key
-  std::vector<std::uint64_t> found;
+  std::vector<Touching> found;  // sorted by key
   std::vector<Event> events;
   std::vector<PendingExit> pendingExits;
   std::vector<PendingExit> deliveringExits;  // swapped out, so exits owed during delivery wait a step
@@ -99,7 +106,8 @@ struct PhysicsWorld::Impl {
   void Publish(Slot& slot, bool swept);
   void SetFilter(Slot& slot);
   void Repair(Slot& slot);
-  bool Touch(const Slot& a, const Slot& b) const;
+  /// When in the step the two first touch, as a fraction of it; none when they do not.
+  std::optional<float> Touch(const Slot& a, const Slot& b) const;
   void ReadDirty();
   void RebuildMoving();
   void StartPaths();

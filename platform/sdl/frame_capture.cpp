@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include <epoxy/gl.h>
+#include "platform/sdl/gl_api.h"
 #include <stb_image_write.h>
 
 namespace engine {

@@ -30,7 +30,9 @@ Texture MakeTexture() {
 namespace {
 
 std::string Header() {
+#ifndef __EMSCRIPTEN__
   if (epoxy_is_desktop_gl()) return "#version 330 core\n";
+#endif
   return "#version 300 es\nprecision highp float;\nprecision highp int;\n";
 }
 

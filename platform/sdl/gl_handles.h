@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include <epoxy/gl.h>
+#include "platform/sdl/gl_api.h"
 
 namespace engine::gl {
 

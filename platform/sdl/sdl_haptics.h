@@ -26,11 +26,4 @@ class SdlHapticsPlayer final : public HapticsPlayer {
   bool _ownsSubsystem = false;
 };
 
-/// Strength (0..1) and length in milliseconds of a preset's rumble.
-struct Rumble {
-  float strength;
-  unsigned milliseconds;
-};
-Rumble RumbleOf(HapticPreset preset);
-
 }  // namespace engine

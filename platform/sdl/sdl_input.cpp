@@ -22,20 +22,6 @@ std::optional<Key> KeyFromSdl(SDL_Keycode key) {
   return std::nullopt;
 }
 
-void SdlInput::Press(glm::vec2 position) {
-  _position = position;
-  if (_pressed) return;
-  _pressed = true;
-  _pressedThisFrame = true;
-}
-
-void SdlInput::Release(glm::vec2 position) {
-  _position = position;
-  if (!_pressed) return;
-  _pressed = false;
-  if (_pressedThisFrame) _releaseDeferred = true;
-}
-
 void SdlInput::Handle(const SDL_Event& event, Input& input, glm::ivec2 windowSize, ScreenSize drawable) {
   const glm::vec2 scale{static_cast<float>(drawable.width) / static_cast<float>(std::max(windowSize.x, 1)),
                         static_cast<float>(drawable.height) / static_cast<float>(std::max(windowSize.y, 1))};
@@ -50,37 +36,25 @@ void SdlInput::Handle(const SDL_Event& event, Input& input, glm::ivec2 windowSiz
   switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      // A touch is read from its finger events; while a finger is down the mouse is ignored.
-      if (event.button.which == SDL_TOUCH_MOUSEID || !_fingers.empty() || event.button.button != SDL_BUTTON_LEFT) break;
-      if (event.type == SDL_MOUSEBUTTONDOWN) Press(fromWindow(event.button.x, event.button.y));
-      else Release(fromWindow(event.button.x, event.button.y));
+      // A touch is read from its finger events.
+      if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+      if (event.type == SDL_MOUSEBUTTONDOWN) _pointer.MouseDown(fromWindow(event.button.x, event.button.y));
+      else _pointer.MouseUp(fromWindow(event.button.x, event.button.y));
       break;
     case SDL_MOUSEMOTION:
-      if (event.motion.which == SDL_TOUCH_MOUSEID || !_fingers.empty()) break;
-      _position = fromWindow(event.motion.x, event.motion.y);
+      if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+      _pointer.MouseMove(fromWindow(event.motion.x, event.motion.y));
       break;
     case SDL_FINGERDOWN:
-      // With multi-touch off a second finger is not seen at all.
-      if (!input.MultiTouchEnabled() && !_fingers.empty()) break;
-      _fingers.push_back(event.tfinger.fingerId);
-      if (!_primaryFinger && !_pressed) {
-        _primaryFinger = event.tfinger.fingerId;
-        Press(fromFinger(event.tfinger.x, event.tfinger.y));
-      }
+      _pointer.FingerDown(event.tfinger.fingerId, fromFinger(event.tfinger.x, event.tfinger.y),
+                          input.MultiTouchEnabled());
       break;
     case SDL_FINGERMOTION:
-      if (_primaryFinger == event.tfinger.fingerId) _position = fromFinger(event.tfinger.x, event.tfinger.y);
+      _pointer.FingerMove(event.tfinger.fingerId, fromFinger(event.tfinger.x, event.tfinger.y));
       break;
-    case SDL_FINGERUP: {
-      auto it = std::find(_fingers.begin(), _fingers.end(), event.tfinger.fingerId);
-      if (it == _fingers.end()) break;
-      _fingers.erase(it);
-      if (_primaryFinger == event.tfinger.fingerId) {
-        _primaryFinger.reset();
-        Release(fromFinger(event.tfinger.x, event.tfinger.y));
-      }
+    case SDL_FINGERUP:
+      _pointer.FingerUp(event.tfinger.fingerId, fromFinger(event.tfinger.x, event.tfinger.y));
       break;
-    }
     case SDL_KEYDOWN:
       if (event.key.repeat) break;
       if (std::optional<Key> key = KeyFromSdl(event.key.keysym.sym)) {
@@ -95,17 +69,6 @@ void SdlInput::Handle(const SDL_Event& event, Input& input, glm::ivec2 windowSiz
     default:
       break;
   }
-}
-
-void SdlInput::Flush(Input& input) {
-  if (_releaseDeferred && !_pressedThisFrame) {
-    // Last frame showed a press that had already ended; it ends now.
-    _releaseDeferred = false;
-  }
-  const bool pressed = _pressed || (_pressedThisFrame && _releaseDeferred);
-  input.FeedPointer(pressed, _position);
-  input.FeedTouchCount(_fingers.empty() ? (pressed ? 1 : 0) : static_cast<int>(_fingers.size()));
-  _pressedThisFrame = false;
 }
 
 }  // namespace engine

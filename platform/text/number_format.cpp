@@ -37,6 +37,8 @@ std::string WithTiers(int value, std::string_view unscaledSuffix, const Tier (&t
 
 }  // namespace
 
+bool UseDeviceNumberCulture() { return std::setlocale(LC_NUMERIC, "") != nullptr; }
+
 NumberCulture NumberCulture::Current() {
   NumberCulture culture;
   const std::lconv* conv = std::localeconv();

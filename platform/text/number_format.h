@@ -24,6 +24,12 @@ struct NumberCulture {
   static NumberCulture Current();
 };
 
+/// Takes the user's numeric locale (LC_ALL, LC_NUMERIC or LANG) as the process's, so that
+/// `NumberCulture::Current()` answers it; false, leaving the locale as it was, when the
+/// environment names none that is installed. Call it once at start-up, after parsing the
+/// command line: C's number parsing follows the locale. Money keeps its fixed culture.
+bool UseDeviceNumberCulture();
+
 /// A count: below 1000 the integer as is ("999", "-20"); from 1000 on the value scaled to
 /// K, M or B with two decimals and a space before the suffix ("1.00 K", "1000.00 K").
 std::string WithSuffix(int value, const NumberCulture& culture = NumberCulture::Current());

@@ -3,7 +3,9 @@
 // data folder.
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include <gmock/gmock.h>
+#include <glm/gtc/constants.hpp>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -21,9 +24,16 @@
 #include "framework/actor.h"
 #include "game/economy/data_manager.h"
 #include "game/economy/upgrade_data.h"
+#include "game/common/pool_manager.h"
+#include "game/lasers/laser_attack_actor.h"
 #include "game/lasers/laser_components_helper.h"
 #include "game/lasers/laser_manager.h"
+#include "game/mines/mine_actor.h"
+#include "game/mines/mine_controller.h"
+#include "game/mines/mine_data_manager.h"
 #include "game/presentation/camera_controller.h"
+#include "game/presentation/joystick.h"
+#include "game/presentation/joystick_combo_controller.h"
 #include "platform/render/camera.h"
 #include "platform/render/virtual_camera.h"
 #include "platform/resources.h"
@@ -41,6 +51,7 @@ namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using Vellmark::ManagerFramework::Arguments;
 using Vellmark::ManagerFramework::Sub;
+using Game::Scripts::Actors::Mine::MineActor;
 
 constexpr float kStep = 1.0f / 30;  // coarse enough to keep long plays quick
 
@@ -75,11 +86,16 @@ class StartUpLog : public Vellmark::ManagerFramework::Actor<Vellmark::Managers::
 // The shipped scene in a world of its own, stepped and pressed by hand.
 class PlayedScene : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { Launch(); }
+  // A launch over the same data folder; the one before ends first. `stored` entries are
+  // written before the scene loads.
+  void Launch(std::vector<std::pair<std::string, std::string>> stored = {}) {
+    world.reset();
     auto scene = app::LoadCheckedScene(database, app::kMainScene, errors);
     ASSERT_TRUE(scene);
     world = std::make_unique<engine::World>(
         engine::WorldOptions{.dataDir = data.path(), .assetDir = engine::DefaultAssetDir(), .seed = 3});
+    for (auto& [key, value] : stored) world->settings().SetString(key, value);
     world->LoadScene(*scene);
     ASSERT_TRUE(errors.empty());
     log = &world->CreateObject("StartUpLog").AddComponent<StartUpLog>();
@@ -113,6 +129,15 @@ class PlayedScene : public ::testing::Test {
     ASSERT_GE(Data().Money(), money);
   }
   Game::Managers::DataManager& Data() { return *Game::Managers::DataManager::Instance(); }
+  Vellmark::Managers::GameManager& Status() { return *Vellmark::Managers::GameManager::Instance(); }
+  Game::Managers::MineDataManager& Mines() { return *Game::Managers::MineDataManager::Instance(); }
+  // Every mine of the level, in the level's order.
+  std::vector<MineActor*> LevelMines() {
+    std::vector<MineActor*> out;
+    for (const auto& mine : Mines().MineActors) out.push_back(mine.Get());
+    return out;
+  }
+  std::string StoredMines() { return world->settings().GetString("__ENTITY(MineData)#default"); }
   Game::LaserManager& Lasers() { return *Game::LaserManager::Instance(); }
   engine::VirtualCamera& Camera(int i) {
     return *world->FindObjectOfType<Game::CameraController>()->virtualCameras[static_cast<std::size_t>(i)].Get();
@@ -193,6 +218,185 @@ TEST_F(PlayedScene, AClearedLayerZoomsTheCurrentCamera) {
   EXPECT_LE(camera.lens.fieldOfView, cameras->maxZoomCameraSystemProperty.fov);
 }
 
+// A shot is seen in flight before it lands: at 60 frames a second, no projectile meets a
+// block within its first four frames.
+TEST_F(PlayedScene, ShotsFlyFourFramesBeforeTheyLand) {
+  Frames(6);
+  Click("btn_Play");
+  const std::vector<Game::IPoolItem*>& balls = Game::PoolManager::Instance()->Items(Game::PoolItemTypes::Ball);
+  const glm::vec3 axis = Lasers().lasers[0]->transform().Position();
+  // Frames each projectile has flown in its present shot; a projectile taken again in the
+  // frame it landed shows as a jump back towards the turret.
+  std::vector<int> flown(balls.size(), -1);
+  std::vector<float> reach(balls.size(), 0.0f);
+  int shortest = 1 << 30, landed = 0;
+  auto land = [&](std::size_t i) {
+    shortest = std::min(shortest, flown[i]);
+    ++landed;
+    flown[i] = -1;
+  };
+  for (int frame = 0; frame < 180; ++frame) {
+    world->Step(1.0f / 60);
+    for (std::size_t i = 0; i < balls.size() && i < flown.size(); ++i) {
+      auto* ball = dynamic_cast<engine::Component*>(balls[i]);
+      const glm::vec3 offset = ball->transform().Position() - axis;
+      const float distance = glm::length(glm::vec2(offset.x, offset.z));
+      if (balls[i]->IsAvailable()) {
+        if (flown[i] >= 0) land(i);
+        continue;
+      }
+      if (flown[i] >= 0 && distance < reach[i] - 0.5f) land(i);
+      ++flown[i];
+      reach[i] = distance;
+    }
+  }
+  ASSERT_GT(landed, 10);
+  EXPECT_GE(shortest, 4);
+}
+
+// The home screen offers play only: the upgrade menu comes with it.
+TEST_F(PlayedScene, TheUpgradeMenuWaitsForPlay) {
+  Frames(6);
+  EXPECT_EQ(world->Find("btn_UpgradeMenu"), nullptr);
+  Click("btn_Play");
+  Frames(2);
+  EXPECT_NE(world->Find("btn_UpgradeMenu"), nullptr);
+}
+
+// Layers broken in an earlier launch keep their zoom: each turret's camera starts at the
+// step its own field has earned, current or not.
+TEST_F(PlayedScene, ARelaunchKeepsTheZoomOfLayersClearedBefore) {
+  Frames(6);
+  const auto* mines = Game::Managers::MineDataManager::Instance();
+  ASSERT_NE(mines, nullptr);
+  // The innermost layer of the first and third fields, broken.
+  std::vector<bool> broken;
+  for (const auto& ref : mines->MineActors) {
+    const engine::Transform* group = ref->transform().Parent()->Parent();
+    broken.push_back(ref->parentIndex == 0 && (group->gameObject().Name() == "MineGroup_0" ||
+                                               group->gameObject().Name() == "MineGroup_2"));
+  }
+  const auto groups = world->FindObjectsOfType<Game::Scripts::Actors::Mine::MineController>();
+  ASSERT_FALSE(groups.empty());
+  const int layers = groups.front()->TotalLayers();
+  ASSERT_GT(layers, 1);
+  Launch({{"__ENTITY(MineData)#default", nlohmann::json{{"MineActorsBrokeStatus", broken}}.dump()}});
+  Frames(6);
+  const auto* cameras = world->FindObjectOfType<Game::CameraController>();
+  const float lo = cameras->minZoomCameraSystemProperty.fov, hi = cameras->maxZoomCameraSystemProperty.fov;
+  const float step = lo + (hi - lo) / static_cast<float>(layers);
+  EXPECT_FLOAT_EQ(Camera(0).lens.fieldOfView, step);
+  EXPECT_FLOAT_EQ(Camera(1).lens.fieldOfView, lo);
+  EXPECT_FLOAT_EQ(Camera(2).lens.fieldOfView, step);
+}
+
+// Breaking the level's last block wins it: the success menu, then Continue plays the next
+// level whole and richer, with the money, upgrades and turrets of the one before.
+TEST_F(PlayedScene, TheLastBlockWinsTheLevelAndContinuePlaysTheNextWhole) {
+  Frames(6);
+  Click("btn_Play");
+  Frames(6);
+  Data().UnlockLaser(1);
+  Data().IncrementMoney(1000.0f);
+  const std::vector<MineActor*> first = LevelMines();
+  ASSERT_FALSE(first.empty());
+  EXPECT_FLOAT_EQ(first[0]->GetMineProperty().health, first[0]->mineDataSO->mineProperty.health);
+  for (MineActor* mine : first) mine->TakeDamage(mine->GetMineProperty().health + 1.0f, 0);
+  EXPECT_TRUE(Status().IsGameOver());
+  EXPECT_EQ(Status().gameData()->Level, 1);
+  EXPECT_EQ(StoredMines().find("true"), std::string::npos) << "the next level is stored whole";
+  EXPECT_EQ(world->Find("btn_Continue"), nullptr) << "the menu waits for the last break to be seen";
+  Seconds(2);
+  Click("btn_Continue");
+  Frames(6);
+  EXPECT_TRUE(Status().IsGameStarted());
+  EXPECT_FALSE(Status().IsGameOver());
+  const std::vector<MineActor*> next = LevelMines();
+  ASSERT_FALSE(next.empty());
+  for (MineActor* mine : next) {
+    ASSERT_TRUE(mine->model->ActiveSelf()) << "every block of the new level is whole";
+  }
+  // The second level's blocks: the asset's health and pay grown once.
+  ASSERT_GT(Mines().levelHealthGrowth, 1.0f);
+  EXPECT_FLOAT_EQ(next[0]->GetMineProperty().health,
+                  next[0]->mineDataSO->mineProperty.health * Mines().levelHealthGrowth);
+  EXPECT_GE(Data().Money(), 1000.0f);
+  EXPECT_TRUE(Data().IsLaserUnlocked(1));
+  EXPECT_TRUE(Lasers().lasers[1]->IsUnlocked());
+}
+
+// A level stored with every block broken (as an older version left it, having no way to end
+// a level) is won at the next launch instead of showing an empty field for good.
+TEST_F(PlayedScene, AFieldStoredAllBrokenIsWonAtLaunch) {
+  Frames(6);
+  Mines().mineData()->MineActorsBrokeStatus.assign(Mines().MineActors.size(), true);
+  Mines().SaveMines();
+  Launch();
+  Seconds(3);
+  EXPECT_TRUE(Status().IsGameOver());
+  EXPECT_EQ(Status().gameData()->Level, 1);
+  Click("btn_Continue");
+  Frames(6);
+  EXPECT_FALSE(Status().IsGameOver());
+  for (MineActor* mine : LevelMines()) ASSERT_TRUE(mine->model->ActiveSelf());
+}
+
+// The ring the scene ships, through the scene's own stick: a thumb's circle of half the
+// stick's travel or more builds combos; a stick at rest, nudged, or swung back and forth
+// along one line builds none.
+TEST_F(PlayedScene, TheShippedRingScoresAThumbsSwingButNotARestingOrNudgedStick) {
+  Frames(6);
+  Click("btn_Play");
+  Frames(4);
+  const auto* combos = world->FindObjectOfType<Game::JoystickComboController>();
+  const auto* stick = world->FindObjectOfType<Game::Joystick>();
+  ASSERT_TRUE(combos && stick);
+  const engine::Rect base = stick->background->ScreenRect();
+  const glm::vec2 centre = base.Center();
+  const float travel = base.size.x / 2;
+  constexpr int kFrames = 48;  // two turns in 1.6 s
+  const auto circle = [](float reach) {
+    return [reach](float t) {
+      const float a = glm::two_pi<float>() * 2 * t;
+      return reach * glm::vec2(std::sin(a), std::cos(a));
+    };
+  };
+  struct Row {
+    const char* what;
+    std::function<glm::vec2(float)> offset;  // in the stick's travel, over t in [0, 1]
+    bool scores;
+  };
+  const Row rows[] = {
+      {"at rest", [](float) { return glm::vec2(0.0f); }, false},
+      {"circle at 0.25", circle(0.25f), false},
+      {"circle at 0.35", circle(0.35f), false},
+      {"circle at 0.5", circle(0.5f), true},
+      {"circle at 0.75", circle(0.75f), true},
+      {"circle at full travel", circle(1.0f), true},
+      {"circle past the base", circle(1.5f), true},
+      {"up and down at full travel", [](float t) { return glm::vec2(0.0f, std::sin(glm::two_pi<float>() * 3 * t)); }, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    ASSERT_EQ(combos->ComboCount(), 0);
+    world->input().FeedPointer(true, centre);
+    Frames(1);
+    int best = 0;
+    for (int i = 1; i <= kFrames; ++i) {
+      world->input().FeedPointer(true, centre + travel * row.offset(static_cast<float>(i) / kFrames));
+      Frames(1);
+      best = std::max(best, combos->ComboCount());
+    }
+    world->input().FeedPointer(false, centre);
+    Seconds(0.7f);  // the pause drops the count
+    if (row.scores) {
+      EXPECT_GE(best, 2) << "two turns";
+    } else {
+      EXPECT_EQ(best, 0);
+    }
+  }
+}
+
 // The headless runner over scripts: the summary and what a relaunch finds.
 class ScriptedRuns : public ::testing::Test {
  protected:
@@ -201,7 +405,7 @@ class ScriptedRuns : public ::testing::Test {
     std::ofstream(file) << script;
     app::HeadlessOptions options;
     options.seconds = seconds;
-    options.fixedDt = kStep;
+    options.fixedDt = fixedDt;
     options.dataDir = temp.path() / "data";
     options.inputScript = file;
     options.assetDir = assets;
@@ -216,8 +420,21 @@ class ScriptedRuns : public ::testing::Test {
     return nlohmann::json::parse(last, nullptr, false);
   }
 
+  // The first turret's cadence on a fresh save, as the shipped scene sets it.
+  static double FirstTurretSecondsPerShot() {
+    engine::AssetDatabase database(engine::DefaultAssetDir(), app::GameTypes());
+    engine::SceneErrors errors;
+    auto scene = app::LoadCheckedScene(database, app::kMainScene, errors);
+    qbtest::TempDir fresh{"qb_cadence"};
+    engine::World world(engine::WorldOptions{.dataDir = fresh.path(), .assetDir = engine::DefaultAssetDir()});
+    world.LoadScene(*scene);
+    for (int i = 0; i < 6; ++i) world.Step(kStep);
+    return Game::LaserManager::Instance()->lasers[0]->LaserAttackActor->SecondsPerShot();
+  }
+
   qbtest::TempDir temp{"qb_scripted"};
   std::optional<fs::path> assets;
+  double fixedDt = kStep;
   std::ostringstream out, err;
 };
 
@@ -233,6 +450,29 @@ TEST_F(ScriptedRuns, PlayShootsEarnsAndBuysThroughAnUpgradeButton) {
   EXPECT_EQ(summary["unlocked"], 1);
   EXPECT_EQ(summary["errors"], 0) << out.str();
   EXPECT_GT(summary["pools"]["Ball"], 0);
+}
+
+// Shots are counted where they are fired, so every hit has its shot, and the count follows
+// the turret's cadence at any frame step. An open panel pauses the turrets; moving to a
+// locked turret closes it again.
+TEST_F(ScriptedRuns, ShotsFollowTheCadenceAndEveryHitHasItsShot) {
+  constexpr double kSeconds = 20, kPlayAt = 0.2, kPanelOpen = 1;  // panel open from 1 s to the swipe at 2 s
+  const double interval = FirstTurretSecondsPerShot();
+  for (double dt : {1.0 / 60, 0.1}) {
+    SCOPED_TRACE(dt);
+    fixedDt = dt;
+    fs::remove_all(temp.path() / "data");
+    nlohmann::json summary = Run(R"([{"at":0.2,"click":"btn_Play"},{"at":1,"click":"btn_UpgradeMenu"},
+                                     {"at":2,"swipe":"up"}])",
+                                 kSeconds);
+    ASSERT_TRUE(summary.is_object()) << out.str();
+    const double firing = kSeconds - kPlayAt - kPanelOpen;
+    // A shot waits for the frame that ends its interval: at most a frame late.
+    EXPECT_GE(summary["shots"].get<double>(), std::floor(firing / (interval + dt)) - 1);
+    EXPECT_LE(summary["shots"].get<double>(), std::ceil((kSeconds - kPlayAt) / interval) + 1);
+    EXPECT_GT(summary["hits"], 0);
+    EXPECT_LE(summary["hits"], summary["shots"]);
+  }
 }
 
 TEST_F(ScriptedRuns, ARelaunchRestoresMoneyUpgradesTurretsAndBrokenBlocks) {

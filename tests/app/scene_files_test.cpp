@@ -15,6 +15,7 @@
 
 #include "app/asset_validation.h"
 #include "app/component_registry.h"
+#include "game/common/pool_manager.h"
 #include "game/economy/data_manager.h"
 #include "game/economy/laser_upgrade_data.h"
 #include "game/economy/money_data.h"
@@ -23,12 +24,11 @@
 #include "game/lasers/laser_manager.h"
 #include "game/mines/mine_data.h"
 #include "game/presentation/camera_controller.h"
-#include "game/presentation/pool_manager.h"
 #include "platform/console.h"
 #include "platform/render/camera.h"
-#include "platform/ui/button.h"
 #include "platform/render/virtual_camera.h"
 #include "platform/resources.h"
+#include "platform/ui/button.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/rect_transform.h"
@@ -240,9 +240,9 @@ TEST(ShippedAssets, TheGameAndCheckAssetsRefuseTheSameFaultsOnce) {
       {"a mine listed twice in a level", "prefabs/levels/basalt.json",
        [](nlohmann::json& j) {
          nlohmann::json& list = j["root"]["children"][0]["components"][0]["fields"]["mineActors"];
-         list.push_back(list[0]);
+         list.insert(list.begin() + 1, list[0]);
        },
-       "prefabs/levels/basalt.json: Basalt/Mines: GlobalMineController.mineActors[350]: "
+       "prefabs/levels/basalt.json: Basalt/Mines: GlobalMineController.mineActors[1]: "
        "\"Basalt/Mines/MineGroup_0/Layer_0/Mine_0_0\" is listed twice"},
       {"no level to play", "scenes/main.json",
        [&](nlohmann::json& j) {

@@ -218,4 +218,47 @@ TEST_F(ManagerActorTest, AnUnregisteredTypeCanRegisterAgain) {
   EXPECT_TRUE(actor.Registered);
 }
 
+namespace frame_hooks {
+
+using engine::detail::kFixedUpdateHook;
+using engine::detail::kLateUpdateHook;
+using engine::detail::kUpdateHook;
+
+class Idle : public Actor<TestManager> {};
+class Turning : public Actor<TestManager> {
+ protected:
+  void MB_Update() override {}
+};
+class Firing : public Turning {
+ protected:
+  void MB_LateUpdate() override {}
+};
+class Hidden : public Actor<TestManager> {
+ private:
+  void MB_FixedUpdate() override {}  // cannot be seen: counted
+};
+class Inner : public MonoBehaviourExecutor {
+ protected:
+  void _LateUpdate() override {}
+};
+
+// The engine's hooks are final in the framework's base, so the frame lists depend on the
+// game's own and the framework's inner hooks; an actor with none is on no list.
+TEST(FrameHooks, AFrameworkClassIsListedOnlyForTheHooksItUses) {
+  const struct {
+    const char* name;
+    unsigned hooks, expected;
+  } cases[] = {
+      {"Idle", engine::detail::FrameHooksOf<Idle>(), 0u},
+      {"Turning", engine::detail::FrameHooksOf<Turning>(), kUpdateHook},
+      {"Firing", engine::detail::FrameHooksOf<Firing>(), kUpdateHook | kLateUpdateHook},
+      {"Hidden", engine::detail::FrameHooksOf<Hidden>(), kFixedUpdateHook},
+      {"Inner", engine::detail::FrameHooksOf<Inner>(), kLateUpdateHook},
+      {"TestManager", engine::detail::FrameHooksOf<TestManager>(), 0u},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.hooks, c.expected) << c.name;
+}
+
+}  // namespace frame_hooks
+
 }  // namespace

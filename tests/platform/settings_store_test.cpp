@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -320,6 +321,50 @@ TEST_F(SettingsStoreTest, FailedSaveIsReportedOnNextFrameAndRetried) {
   EXPECT_EQ(store.GetString("a"), "1");
   EXPECT_EQ(store.GetString("b"), "2");
   EXPECT_EQ(capture.Count(LogType::Error), 1);
+}
+
+// Without a writer thread (the browser build) each frame's changes are committed by EndFrame
+// itself: a failed save is reported at once and retried with the next frame's.
+TEST_F(SettingsStoreTest, InlineWriterCommitsEachFrameAndRetriesAFailedSave) {
+  ConsoleCapture capture(console);
+  int commits = 0;
+  {
+    SettingsStore store(dir, console, SettingsWriter::Inline);
+    store.OnCommitted([&commits] { ++commits; });
+    store.SetString("a", "1");
+    store.EndFrame();
+    EXPECT_EQ(commits, 1);
+    EXPECT_EQ(RawDb(store.File()).Query("SELECT value FROM settings WHERE key='a'"), "1");
+    store.EndFrame();  // nothing changed: nothing to commit or sync
+    EXPECT_EQ(commits, 1);
+
+    RawDb blocker(store.File());
+    blocker.Exec("BEGIN IMMEDIATE");
+    store.SetString("b", "2");
+    store.EndFrame();
+    EXPECT_EQ(capture.Count(LogType::Error), 1);
+    EXPECT_TRUE(capture.Contains(LogType::Error, "database is locked"));
+    EXPECT_EQ(commits, 1);
+    blocker.Exec("ROLLBACK");
+    store.SetString("c", "3");
+    store.EndFrame();
+    EXPECT_EQ(commits, 2);
+    store.SetString("late", "4");  // saved by Close
+  }
+  EXPECT_EQ(commits, 3);
+  SettingsStore store(dir, console, SettingsWriter::Inline);
+  for (const char* key : {"a", "b", "c", "late"}) EXPECT_TRUE(store.HasKey(key)) << key;
+  EXPECT_EQ(capture.Count(LogType::Error), 1);
+}
+
+TEST_F(SettingsStoreTest, WriterThreadTellsEachCommit) {
+  std::atomic<int> commits = 0;
+  SettingsStore store(dir, console);
+  store.OnCommitted([&commits] { ++commits; });
+  store.SetString("a", "1");
+  store.EndFrame();
+  store.WaitIdle();
+  EXPECT_EQ(commits.load(), 1);
 }
 
 // Runs in a forked child: saves "v1", tells the parent, then writes until it is killed.

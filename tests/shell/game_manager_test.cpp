@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/shell/plain_levels.h"
 #include "platform/world.h"
-#include "shell/level_manager_override.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -53,10 +53,10 @@ class GameManagerTest : public ::testing::Test {
     world = std::make_unique<engine::World>(engine::WorldOptions{.dataDir = dir, .assetDir = {}, .seed = 0});
     world->LoadScene({"Test", [&](engine::World& w) {
                         w.CreateObject("GameManager").AddComponent<GameManager>().showStartButton = showStartButton;
-                        auto& levels = w.CreateObject("LevelManager").AddComponent<LevelManagerOverride>();
-                        auto level = std::make_shared<GameLevel>();
+                        auto& levels = w.CreateObject("LevelManager").AddComponent<LevelManager>();
+                        auto level = std::make_shared<qbtest::PlainLevel>();
                         level->name = "Only";
-                        level->prefab_Level = {"Only", [](engine::GameObject& root) { root.AddComponent<GameLevelActor>(); }};
+                        level->prefab_Level = {"Only", [](engine::GameObject& root) { root.AddComponent<qbtest::PlainLevelActor>(); }};
                         levels.orderedLevels = {level};
                         recorder = &w.CreateObject("Recorder").AddComponent<StatusRecorder>();
                       }});

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/level_manager_override.h"
+#include "tests/shell/plain_levels.h"
 
 namespace {
 
@@ -11,7 +11,7 @@ using namespace Vellmark::Managers;
 LevelList Levels(std::initializer_list<const char*> names) {
   LevelList list;
   for (const char* name : names) {
-    auto level = std::make_shared<GameLevel>();
+    auto level = std::make_shared<qbtest::PlainLevel>();
     level->name = name;
     list.push_back(level);
   }
@@ -19,7 +19,7 @@ LevelList Levels(std::initializer_list<const char*> names) {
 }
 
 // Selection needs no scene: the lists and the generator are all it reads.
-class Selector : public LevelManagerOverride {};
+class Selector : public LevelManager {};
 
 struct SelectionCase {
   int tutorial, ordered, random;

@@ -12,6 +12,7 @@
 
 #include <fmt/format.h>
 
+#include "tests/shell/plain_levels.h"
 #include "platform/services/analytics_client.h"
 #include "platform/services/haptics_player.h"
 #include "platform/ui/button.h"
@@ -20,7 +21,6 @@
 #include "shell/analytics_manager.h"
 #include "shell/game_data.h"
 #include "shell/game_manager.h"
-#include "shell/level_manager_override.h"
 #include "shell/vibration_manager.h"
 #include "tests/support/temp_dir.h"
 
@@ -95,10 +95,10 @@ class UiActorTest : public ::testing::Test {
 
   void Build(engine::World& w) {
     w.CreateObject("GameManager").AddComponent<GameManager>();
-    auto& levels = w.CreateObject("LevelManager").AddComponent<LevelManagerOverride>();
-    auto level = std::make_shared<GameLevel>();
+    auto& levels = w.CreateObject("LevelManager").AddComponent<LevelManager>();
+    auto level = std::make_shared<qbtest::PlainLevel>();
     level->name = "Only";
-    level->prefab_Level = {"Only", [](engine::GameObject& root) { root.AddComponent<GameLevelActor>(); }};
+    level->prefab_Level = {"Only", [](engine::GameObject& root) { root.AddComponent<qbtest::PlainLevelActor>(); }};
     levels.orderedLevels = {level};
     w.CreateObject("AnalyticsManager").AddComponent<Managers::AnalyticsManager>().client = analytics;
     w.CreateObject("VibrationManager").AddComponent<Managers::VibrationManager>().player = haptics;

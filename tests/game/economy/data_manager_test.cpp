@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "game/economy/codes.h"
 #include "platform/console.h"
@@ -17,7 +19,45 @@ using Game::UpgradeData;
 using Game::UpgradeTypes;
 using qbtest::EventLog;
 
-class DataManagerTest : public qbtest::TurretScene {};
+class DataManagerTest : public qbtest::TurretScene {
+ protected:
+  struct Reading {
+    int price = 0;
+    std::string label;
+    bool isMax = false;
+    float factor = 0.0f;
+  };
+  // What the manager answers for turret 1 with the kind at `level` and everything else fresh.
+  Reading Read(UpgradeTypes kind, int level) {
+    auto& d = Data();
+    UpgradeData& r = Record(1);
+    r = UpgradeData{};
+    Reading out;
+    switch (kind) {
+      case UpgradeTypes::Income:
+        r.Income_UpgradeLevel = level;
+        out = {d.GetIncomePrice(1), d.GetIncome_UpgradeLevel(1), d.IsIncomeMax(1), d.GetIncomeFactor(1)};
+        break;
+      case UpgradeTypes::Power:
+        r.Power_UpgradeLevel = level;
+        out = {d.GetPowerPrice(1), d.GetPower_UpgradeLevel(1), d.IsPowerMax(1), d.GetPowerFactor(1)};
+        break;
+      case UpgradeTypes::AttackCapacity:
+        r.Radius_UpgradeLevel = level;
+        out = {d.GetRadiusPrice(1), d.GetRadius_UpgradeLevel(1), d.IsRadiusMax(1), d.GetRadiusFactor(1)};
+        break;
+      case UpgradeTypes::TurnSpeed:
+        r.TurnSpeedUpgradeLevel = level;
+        out = {d.GetTurnSpeedPrice(1), d.GetTurnSpeedUpgradeLevel(1), d.IsTurnSpeedMax(1), d.GetTurnSpeedFactor(1)};
+        break;
+      case UpgradeTypes::FireRate:
+        r.FireRateUpgradeLevel = level;
+        out = {d.GetFireRatePrice(1), d.GetFireRateUpgradeLevel(1), d.IsFireRateMax(1), d.GetFireRateFactor(1)};
+        break;
+    }
+    return out;
+  }
+};
 
 TEST_F(DataManagerTest, FirstStartHasNoMoneyAndOneFreshRecordPerTurretWithTurretZeroUnlocked) {
   Open();
@@ -57,50 +97,48 @@ TEST_F(DataManagerTest, PricesFactorsAndLabelsByKindAndLevel) {
       {UpgradeTypes::FireRate, 0, 10, "1", false, 0.45f},
       {UpgradeTypes::FireRate, -1, 10, "0", false, 0.45f},
   };
-  auto& d = Data();
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "kind " << static_cast<int>(c.kind) << " level " << c.level);
-    UpgradeData& r = Record(1);
-    r = UpgradeData{};
-    int price = 0;
-    std::string label;
-    bool isMax = false;
-    float factor = 0.0f;
-    switch (c.kind) {
-      case UpgradeTypes::Income:
-        r.Income_UpgradeLevel = c.level;
-        price = d.GetIncomePrice(1), label = d.GetIncome_UpgradeLevel(1), isMax = d.IsIncomeMax(1);
-        factor = d.GetIncomeFactor(1);
-        break;
-      case UpgradeTypes::Power:
-        r.Power_UpgradeLevel = c.level;
-        price = d.GetPowerPrice(1), label = d.GetPower_UpgradeLevel(1), isMax = d.IsPowerMax(1);
-        factor = d.GetPowerFactor(1);
-        break;
-      case UpgradeTypes::AttackCapacity:
-        r.Radius_UpgradeLevel = c.level;
-        price = d.GetRadiusPrice(1), label = d.GetRadius_UpgradeLevel(1), isMax = d.IsRadiusMax(1);
-        factor = d.GetRadiusFactor(1);
-        break;
-      case UpgradeTypes::TurnSpeed:
-        r.TurnSpeedUpgradeLevel = c.level;
-        price = d.GetTurnSpeedPrice(1), label = d.GetTurnSpeedUpgradeLevel(1), isMax = d.IsTurnSpeedMax(1);
-        factor = d.GetTurnSpeedFactor(1);
-        break;
-      case UpgradeTypes::FireRate:
-        r.FireRateUpgradeLevel = c.level;
-        price = d.GetFireRatePrice(1), label = d.GetFireRateUpgradeLevel(1), isMax = d.IsFireRateMax(1);
-        factor = d.GetFireRateFactor(1);
-        break;
-    }
-    EXPECT_EQ(price, c.price);
-    EXPECT_EQ(label, c.label);
-    EXPECT_EQ(isMax, c.isMax);
-    EXPECT_EQ(factor, c.factor);  // the tables hold exactly these 32-bit floats
+    const Reading r = Read(c.kind, c.level);
+    EXPECT_EQ(r.price, c.price);
+    EXPECT_EQ(r.label, c.label);
+    EXPECT_EQ(r.isMax, c.isMax);
+    EXPECT_EQ(r.factor, c.factor);  // the tables hold exactly these 32-bit floats
   }
+  auto& d = Data();
   Record(1).Power_UpgradeLevel = 99;
   (void)d.GetPowerFactor(1);
   EXPECT_EQ(Record(1).Power_UpgradeLevel, 99);
+}
+
+// Every entry of every table, level by level, from the one list of the game's numbers: a
+// price for each level up to the highest, a factor for each level the table holds.
+TEST_F(DataManagerTest, EveryLevelsPriceAndFactorMatchTheTables) {
+  Open();
+  const std::vector<int> powerPrices{30, 60, 90, 120, 3750, 6500, 10000, 15000, 30000, 60000, 80000, 100000, 120000, 150000};
+  const std::vector<int> cubicPrices{10, 80, 270, 640, 1250, 2160, 3430, 5120, 7290, 10000};
+  const struct {
+    UpgradeTypes kind;
+    std::vector<int> prices;
+    std::vector<float> factors;
+  } tables[] = {
+      {UpgradeTypes::Income, powerPrices, {2, 4, 6, 8, 10, 12, 15, 18, 21, 24, 27, 30, 33, 36, 39, 42}},
+      {UpgradeTypes::Power, powerPrices,
+       {1.0f, 1.5f, 2.0f, 2.5f, 3.0f, 3.5f, 4.0f, 4.5f, 5.0f, 5.5f, 6.0f, 6.5f, 7.0f, 7.5f, 8.0f, 8.5f}},
+      {UpgradeTypes::AttackCapacity, cubicPrices, {1.0f, 1.05f, 1.1f, 1.15f, 1.2f, 1.25f, 1.3f, 1.35f, 1.4f, 1.45f, 1.5f}},
+      {UpgradeTypes::TurnSpeed, {10, 20, 40, 80, 1250, 2160, 3430, 5120, 7290, 10000}, {3, 6, 9, 12, 15, 18, 21, 22, 23, 24, 25}},
+      {UpgradeTypes::FireRate, cubicPrices, {0.45f, 0.3f, 0.2f, 0.19f, 0.18f, 0.16f, 0.14f, 0.12f, 0.1f, 0.08f, 0.06f}},
+  };
+  for (const auto& table : tables) {
+    const int highest = static_cast<int>(table.prices.size()) - 1;
+    for (int level = 0; level < static_cast<int>(table.factors.size()); ++level) {
+      SCOPED_TRACE(testing::Message() << "kind " << static_cast<int>(table.kind) << " level " << level);
+      const Reading r = Read(table.kind, level);
+      EXPECT_EQ(r.factor, table.factors[static_cast<std::size_t>(level)]);
+      EXPECT_EQ(r.price, table.prices[static_cast<std::size_t>(std::min(level, highest))]);
+      EXPECT_EQ(r.isMax, level >= highest);
+    }
+  }
 }
 
 TEST_F(DataManagerTest, MoneyChangesPublishTheNewTotalAndRefuseNonFiniteAmounts) {

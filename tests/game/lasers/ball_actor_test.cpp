@@ -81,17 +81,17 @@ TEST_F(BallActorTest, AMissReturnsAfterItsFlightTimeOrOutsideThePlayArea) {
 }
 
 TEST_F(BallActorTest, ThePoolStaysBoundedThroughLongFullFire) {
-  // Five turrets at the highest turn-speed factor, all unlocked, stepped at 0.1 s: one shot per
+  // Five turrets at the highest turn-speed factor, all unlocked, stepped at 0.1 s: two shots per
   // turret and frame for 6,000 frames, long past the point where returns match launches (an hour
   // gives the same sizes, but costs minutes under the sanitizers). With a block in front of each
   // muzzle every shot lands within 0.3 s; with none, every shot flies its whole flight time.
   const struct {
     bool mines;
     std::size_t most;
-  } cases[] = {{true, 5u * 5u}, {false, 5u * 42u}};  // 4 s of flight is 40 frames, plus the frames of launch and return
+  } cases[] = {{true, 5u * 5u * 2u}, {false, 5u * 42u * 2u}};  // 4 s of flight is 40 frames, plus the frames of launch and return
   for (const auto& c : cases) {
     turretCount = 5;
-    asset->laserProperty.perAttackDuration = 0.3f;
+    asset->laserProperty.perAttackDuration = 1.25f;  // 0.05 s at the factor of 25
     OpenFiring(c.mines, 1e30f);
     Data().turnSpeedFactor = 25.0f;
     for (int id = 1; id < turretCount; ++id) Data().UnlockLaser(id);
@@ -103,7 +103,7 @@ TEST_F(BallActorTest, ThePoolStaysBoundedThroughLongFullFire) {
                 c.mines ? "at blocks" : "at nothing", size, recorder->earned.size());
     EXPECT_LE(size, c.most);
     if (c.mines) {
-      EXPECT_GE(recorder->earned.size(), 5u * 5800u);
+      EXPECT_GE(recorder->earned.size(), 5u * 5800u * 2u);
     }
     Close();
   }

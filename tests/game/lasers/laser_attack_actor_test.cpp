@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
+#include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
+
+#include "game/lasers/laser_movement_actor.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/render/line_renderer.h"
 #include "tests/game/lasers/laser_attack_scene.h"
 
@@ -13,15 +19,17 @@ using qbtest::FiringScene;
 
 class LaserAttackTest : public FiringScene {};
 
-TEST_F(LaserAttackTest, FiresOnceTheIntervalIsReachedAndAtMostOncePerFrame) {
+TEST_F(LaserAttackTest, FiresEveryShotThatFellDueWhateverTheFrameRate) {
   struct Case {
     float perAttackDuration, turnSpeedFactor, frameTime;
     int frames, shots;
   };
   const Case cases[] = {
-      {1.0f, 2.0f, 0.25f, 8, 4},   // interval 0.5: every second frame
-      {0.3f, 1.0f, 0.25f, 8, 4},   // 0.25 short of 0.3: the excess is dropped, every second frame
-      {0.3f, 25.0f, 0.25f, 8, 8},  // frames longer than the interval: one shot a frame
+      {1.0f, 2.0f, 0.25f, 8, 4},     // interval 0.5: every second frame
+      {0.3f, 1.0f, 0.25f, 8, 6},     // the remainder carries over: 2 s hold six intervals of 0.3
+      {0.125f, 1.0f, 0.25f, 8, 16},  // two intervals a frame: two shots a frame
+      {0.125f, 1.0f, 1.0f / 120.0f, 240, 16},
+      {0.3f, 25.0f, 0.25f, 8, 8 * Game::LaserAttackActor::kMaxShotsPerFrame},  // a long frame fires a bounded burst
   };
   for (const Case& c : cases) {
     attacks.clear();
@@ -32,9 +40,37 @@ TEST_F(LaserAttackTest, FiresOnceTheIntervalIsReachedAndAtMostOncePerFrame) {
     Play();
     int before = InFlight();
     Steps(c.frames, c.frameTime);
-    EXPECT_EQ(InFlight() - before, c.shots) << c.perAttackDuration << " / " << c.turnSpeedFactor;
+    EXPECT_EQ(InFlight() - before, c.shots) << c.perAttackDuration << " / " << c.frameTime;
+    EXPECT_LT(attacks[0]->currentPerAttackDuration, c.perAttackDuration / c.turnSpeedFactor);
     Close();
   }
+}
+
+TEST_F(LaserAttackTest, ShotsOfOneFrameLeaveTheWayTheTurretFacedWhenEachFellDue) {
+  muzzleOnBody = true;
+  asset->laserProperty.perAttackDuration = 0.125f;
+  initialBalls = 0;
+  OpenFiring();
+  Data().turnSpeedFactor = 1.0f;
+  Play();
+  Steps(1, 0.125f);  // the first shot
+  ASSERT_EQ(InFlight(), 1);
+  Steps(1, 0.25f);  // two more, 0.125 s apart
+  std::vector<glm::vec3> directions;
+  for (qbtest::BallActor* ball : Balls()) {
+    if (!ball->IsAvailable()) directions.push_back(glm::normalize(ball->GetComponent<engine::Rigidbody>()->velocity));
+  }
+  ASSERT_EQ(directions.size(), 3u);
+  auto* turning = world->Find("Laser_0")->GetComponentsInChildren<Game::LaserMovementActor>()[0];
+  const float degreesPerSecond = turning->DegreesPerSecond();
+  ASSERT_GT(degreesPerSecond, 0.0f);
+  const glm::vec3 forward = glm::normalize(attacks[0]->laserStartTransform->transform().Forward());
+  // The two of the last frame are 0.125 s of turning apart, the later one as far behind the
+  // muzzle as the time carried over.
+  const auto angle = [](glm::vec3 a, glm::vec3 b) { return glm::degrees(std::acos(std::min(1.0f, glm::dot(a, b)))); };
+  EXPECT_NEAR(angle(directions[1], directions[2]), degreesPerSecond * 0.125f, 0.05f);
+  EXPECT_NEAR(angle(directions[2], forward), degreesPerSecond * attacks[0]->currentPerAttackDuration, 0.05f);
+  EXPECT_GT(glm::dot(glm::cross(directions[1], directions[2]), turning->transform().Up()) * degreesPerSecond, 0.0f);
 }
 
 TEST_F(LaserAttackTest, NothingFiresBeforePlayWhileTheMenuIsOpenOrWhenLocked) {
@@ -90,7 +126,7 @@ TEST_F(LaserAttackTest, DamageGrowsWithPowerAndComboWithoutOverflow) {
       EXPECT_FLOAT_EQ(ball->Damage(), 300.0f);
     }
   }
-  EXPECT_EQ(InFlight(), 1);
+  EXPECT_GT(InFlight(), 0);
 }
 
 TEST_F(LaserAttackTest, AShotWithNoProjectileEntryIsSkipped) {
@@ -99,7 +135,7 @@ TEST_F(LaserAttackTest, AShotWithNoProjectileEntryIsSkipped) {
   Play();
   Steps(3, 0.35f);
   EXPECT_TRUE(console->Contains(engine::LogType::Error, "no entry for PoolItemType Ball"));
-  EXPECT_EQ(attacks[0]->currentPerAttackDuration, 0.0f);  // the cadence went on
+  EXPECT_LT(attacks[0]->currentPerAttackDuration, 0.35f);  // the cadence went on
 }
 
 TEST_F(LaserAttackTest, TheBeamHasItsOwnColourAndCollapsesAfterEachMenuChange) {

@@ -5,12 +5,12 @@
 #include <memory>
 #include <vector>
 
+#include "game/common/pool_manager.h"
 #include "game/lasers/ball_actor.h"
 #include "game/lasers/laser_attack_actor.h"
 #include "game/mines/global_mine_controller.h"
 #include "game/mines/mine_data_manager.h"
 #include "game/presentation/joystick_combo_controller.h"
-#include "game/presentation/pool_manager.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
@@ -75,7 +75,8 @@ class FiringScene : public TurretScene {
     auto& global = w.CreateObject("GlobalMineController").AddComponent<GlobalMineController>();
     for (int id = 0; id < turretCount; ++id) {
       engine::GameObject& root = *w.Find(fmt::format("Laser_{}", id));
-      engine::GameObject& muzzle = w.CreateObject("Muzzle", &root.transform());
+      engine::GameObject& mount = muzzleOnBody ? root.transform().Find("Body")->gameObject() : root;
+      engine::GameObject& muzzle = w.CreateObject("Muzzle", &mount.transform());
       muzzle.transform().SetLocalPosition({0.0f, 0.0f, 0.5f});
       auto& beam = w.CreateObject("Beam", &root.transform()).AddComponent<engine::LineRenderer>();
       beam.SetSharedMaterial(shared);
@@ -116,6 +117,8 @@ class FiringScene : public TurretScene {
   engine::MaterialPtr shared = std::make_shared<engine::Material>("Beam");
   bool withCombo = true;
   bool noBallEntry = false;
+  /// Mounts each muzzle on the turning body, as the shipped turrets have it.
+  bool muzzleOnBody = false;
   std::vector<Game::LaserAttackActor*> attacks;
   std::vector<MineActor*> mineActors;
   MineEventRecorder* recorder = nullptr;

@@ -14,38 +14,44 @@ using Vellmark::Managers::LevelManager;
 
 class LaserUnitTest : public qbtest::TurretScene {
  protected:
-  void Upgrade(UpgradeTypes kind) { LevelManager::Instance()->_Bus().Publish("UpgradeLasers", {kind}); }
+  void Upgrade(UpgradeTypes kind, int laser) { LevelManager::Instance()->_Bus().Publish("UpgradeLasers", {kind, laser}); }
   glm::quat BodyRotation(int id) { return Turret(id).transform().Find("Body")->LocalRotation(); }
 };
 
-// Two unlocked turrets and one locked: each unlocked one raises its own record.
-TEST_F(LaserUnitTest, UpgradesReachEveryUnlockedTurretByKind) {
+// Two unlocked turrets and one locked: an upgrade raises the named turret's record alone.
+TEST_F(LaserUnitTest, AnUpgradeRaisesTheNamedTurretByKind) {
   Open();
   Data().UnlockLaser(1);
-  Upgrade(UpgradeTypes::Power);
-  for (int id : {0, 1}) {
-    EXPECT_EQ(Record(id).Power_UpgradeLevel, 1);
-    EXPECT_EQ(Record(id).Radius_UpgradeLevel, 1);
-    EXPECT_EQ(Unit(id).ColorIndex(), 2);  // start showed stage 0, the upgrade stage 1
-  }
+  Upgrade(UpgradeTypes::Power, 1);
+  EXPECT_EQ(Record(1).Power_UpgradeLevel, 1);
+  EXPECT_EQ(Record(1).Radius_UpgradeLevel, 1);
+  EXPECT_EQ(Unit(1).ColorIndex(), 2);  // start showed stage 0, the upgrade stage 1
+  EXPECT_EQ(Record(0).Power_UpgradeLevel, 0);
+  EXPECT_EQ(Unit(0).ColorIndex(), 1);
+  Upgrade(UpgradeTypes::Power, 2);  // locked: nothing
   EXPECT_EQ(Record(2).Power_UpgradeLevel, 0);
 
   Record(0).Radius_UpgradeLevel = 9;
-  Upgrade(UpgradeTypes::Power);
-  EXPECT_EQ(Record(0).Power_UpgradeLevel, 2);
+  Upgrade(UpgradeTypes::Power, 0);
+  EXPECT_EQ(Record(0).Power_UpgradeLevel, 1);
   EXPECT_EQ(Record(0).Radius_UpgradeLevel, 9);
 
   Record(0).TurnSpeedUpgradeLevel = 9;
-  Upgrade(UpgradeTypes::FireRate);
+  Upgrade(UpgradeTypes::FireRate, 0);
   EXPECT_EQ(Record(0).FireRateUpgradeLevel, 1);
   EXPECT_EQ(Record(0).TurnSpeedUpgradeLevel, 9);
-  EXPECT_EQ(Record(1).TurnSpeedUpgradeLevel, 1);
+  EXPECT_EQ(Record(1).TurnSpeedUpgradeLevel, 0);
 
-  Upgrade(UpgradeTypes::AttackCapacity);  // the radius button raises it itself
-  EXPECT_EQ(Record(1).Radius_UpgradeLevel, 2);
+  Upgrade(UpgradeTypes::AttackCapacity, 1);  // the radius button raises it itself
+  EXPECT_EQ(Record(1).Radius_UpgradeLevel, 1);
+
+  // Without a turret in the payload the selected one (turret 0) is meant.
+  LevelManager::Instance()->_Bus().Publish("UpgradeLasers", {UpgradeTypes::Income});
+  EXPECT_EQ(Record(0).Income_UpgradeLevel, 1);
+  EXPECT_EQ(Record(1).Income_UpgradeLevel, 0);
 
   engine::ConsoleCapture console(world->console());
-  Upgrade(static_cast<UpgradeTypes>(9));
+  Upgrade(static_cast<UpgradeTypes>(9), 0);
   EXPECT_TRUE(console.Contains(engine::LogType::Message, "This type is not implemented."));
 }
 
@@ -75,7 +81,7 @@ TEST_F(LaserUnitTest, ALockedTurretHidesItsBodyAndOpensItsCanvas) {
   EXPECT_EQ(Turret(1).transform().Find("Canvas")->Find("Holder")->LocalScale(), glm::vec3(1.0f));
   EXPECT_EQ(Turret(0).transform().Find("Body")->Find("Pivot")->LocalScale(), glm::vec3(1.0f));
   EXPECT_EQ(Turret(1).transform().Find("Canvas")->Find("Holder")->Find("txt_Cost")->gameObject().GetComponent<engine::Label>()->text,
-            "<sprite=2> 500");
+            "<sprite=2> 500K");
 }
 
 TEST_F(LaserUnitTest, TurningRunsOnlyForUnlockedTurretsInPlayWithTheMenuClosed) {

@@ -3,9 +3,9 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "game/common/pool_manager.h"
 #include "game/presentation/earn_money_text_indicator_actor.h"
 #include "game/presentation/look_at_camera_actor.h"
-#include "game/presentation/pool_manager.h"
 #include "platform/console.h"
 #include "tests/game/lasers/turret_scene.h"
 
@@ -85,9 +85,13 @@ TEST_F(MoneyTextTest, AboutTwentyNineInAHundredPayOutsShowAText) {
   const int before = Playing();
   for (int i = 0; i < 50; ++i) Earn(1.0f, 7);
   EXPECT_EQ(Playing(), before);
+  // Less than the counter's smallest step would read "+0K": paid, not shown.
+  for (int i = 0; i < 50; ++i) Earn(0.5f);
+  EXPECT_EQ(Playing(), before);
+  EXPECT_EQ(Data().Money(), 1025.0f);
 }
 
-TEST_F(MoneyTextTest, AShownTextCarriesTheUsAmountAtTheHolderAndFreesItselfAfterItsFade) {
+TEST_F(MoneyTextTest, AShownTextCarriesTheAmountInTheCountersFormatAtTheHolderAndFreesItselfAfterItsFade) {
   OpenWithPool(true);
   EarnMoneyTextIndicatorActor* shown = nullptr;
   for (int i = 0; i < 100 && !shown; ++i) {
@@ -95,7 +99,7 @@ TEST_F(MoneyTextTest, AShownTextCarriesTheUsAmountAtTheHolderAndFreesItselfAfter
     for (std::size_t k = 0; k < Texts().size() && !shown; ++k) shown = Shown(k);
   }
   ASSERT_NE(shown, nullptr);
-  EXPECT_EQ(shown->txt_holder->text, "+$1,234.50");
+  EXPECT_EQ(shown->txt_holder->text, "+1.23 M");
   EXPECT_EQ(shown->txt_holder->color, shown->color);
   EXPECT_LE(glm::distance(shown->transform().Position(), Holder().Position()), 0.3f + 1e-4f);
   EXPECT_NEAR(glm::dot(shown->transform().Rotation(), Holder().Rotation()), 1.0f, 1e-4f);
@@ -106,7 +110,7 @@ TEST_F(MoneyTextTest, AShownTextCarriesTheUsAmountAtTheHolderAndFreesItselfAfter
   const std::size_t size = Texts().size();
   for (int i = 0; i < 100 && shown->IsAvailable(); ++i) Earn(12.5f);
   EXPECT_EQ(Texts().size(), size);
-  EXPECT_EQ(shown->txt_holder->text, "+$12.50");
+  EXPECT_EQ(shown->txt_holder->text, "+12K");
   EXPECT_EQ(shown->txt_holder->color, shown->color);
   EXPECT_EQ(shown->txt_holder->transform().LocalPosition().y, 0.0f);
 }

@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 
 #include "framework/entity.h"
+#include "game/common/level_manager_override.h"
 #include "game/economy/data_manager.h"
 #include "game/lasers/laser_actor.h"
 #include "game/lasers/laser_components_helper.h"
@@ -29,7 +30,6 @@
 #include "platform/world.h"
 #include "shell/game_data.h"
 #include "shell/game_manager.h"
-#include "shell/level_manager_override.h"
 #include "shell/vibration_manager.h"
 #include "tests/support/temp_dir.h"
 

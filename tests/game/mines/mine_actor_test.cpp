@@ -56,6 +56,27 @@ TEST_F(MineActorTest, HitsPayAndBreakByTheTable) {
   }
 }
 
+// Each hit pays its share of the full health, however damaged the block already is; over
+// its life a block pays what its hits before the breaking one took.
+TEST_F(MineActorTest, EveryHitOfABlocksLifePaysItsShareOfTheFullHealth) {
+  field.Launch({0}, MineKind(100, 10, 50), {2.0f});
+  auto& mine = *field.mines[0];
+  struct Hit {
+    float damage, remaining, paid;
+    bool broken;
+  };
+  const Hit hits[] = {{30, 70, 6, false}, {30, 40, 6, false}, {25, 15, 5, false}, {10, 5, 2, false}, {30, -25, 0, true}};
+  for (std::size_t i = 0; i < std::size(hits); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(mine.TakeDamage(hits[i].damage, 0), hits[i].broken);
+    EXPECT_FLOAT_EQ(mine.GetMineProperty().health, hits[i].remaining);
+    ASSERT_EQ(field.recorder->earned.size(), i + 1);
+    EXPECT_NEAR(field.recorder->earned[i].amount, hits[i].paid, 1e-5);
+  }
+  field.Frames(20);
+  EXPECT_TRUE(field.Hidden(mine));
+}
+
 TEST_F(MineActorTest, ABrokenMinePaysAndPushesNothing) {
   field.Launch({0, 0}, MineKind(100, 10, 50));
   auto& mine = *field.mines[0];
@@ -65,13 +86,16 @@ TEST_F(MineActorTest, ABrokenMinePaysAndPushesNothing) {
   EXPECT_FLOAT_EQ(mine.GetMineProperty().health, -50);
 }
 
-TEST_F(MineActorTest, PayOutUsesTheSelectedTurretsIncomeAndTheFiringTurretsID) {
-  // No turret selected yet reads as turret 0, whose factor is 2; turret 1's is 5.
+TEST_F(MineActorTest, PayOutUsesTheFiringTurretsIncomeWhicheverTurretIsSelected) {
+  // Turret 0 is selected (factor 2); turret 1 (factor 5) fires, then turret 0.
   field.Launch({0}, MineKind(100, 10, 50), {2.0f, 5.0f});
   field.mines[0]->TakeDamage(25, 1);
-  ASSERT_EQ(field.recorder->earned.size(), 1u);
-  EXPECT_FLOAT_EQ(field.recorder->earned[0].amount, 5.0f);
+  field.mines[0]->TakeDamage(25, 0);
+  ASSERT_EQ(field.recorder->earned.size(), 2u);
+  EXPECT_FLOAT_EQ(field.recorder->earned[0].amount, 12.5f);
   EXPECT_EQ(field.recorder->earned[0].laserID, 1);
+  EXPECT_FLOAT_EQ(field.recorder->earned[1].amount, 5.0f);
+  EXPECT_EQ(field.recorder->earned[1].laserID, 0);
 }
 
 TEST_F(MineActorTest, ExtremeValuesNeitherOverflowNorPayANonFiniteAmount) {

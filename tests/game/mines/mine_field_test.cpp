@@ -84,6 +84,30 @@ TEST_F(MineFieldTest, LayersClearedBeforeARelaunchStillCount) {
   EXPECT_EQ(field.recorder->layers.size(), 1u);
 }
 
+// The level ends, through its actor, when its last mine breaks: mines restored as broken
+// count, a repeated break does not, and a level stored with every mine broken is won at once.
+TEST_F(MineFieldTest, TheLastMineToBreakEndsTheLevelOnce) {
+  const std::vector<int> layout{0, 0, 1};
+  field.Launch(layout, MineKind(100, 10, 50));
+  Break(0);
+  field.mines[0]->TakeDamage(1000, 0);
+  Break(1);
+  EXPECT_TRUE(field.recorder->finished.empty());
+  EXPECT_EQ(Game::Managers::MineDataManager::Instance()->WholeMines(), 1);
+
+  field.Launch(layout, MineKind(100, 10, 50));  // a relaunch in the middle of the level
+  EXPECT_TRUE(field.recorder->finished.empty());
+  Break(2);
+  ASSERT_EQ(field.recorder->finished.size(), 1u);
+  EXPECT_TRUE(field.recorder->finished[0].isSuccess);
+  EXPECT_FLOAT_EQ(field.recorder->finished[0].uiDelay, 1.5f);
+
+  field.Launch(layout, MineKind(100, 10, 50));  // stored with every mine broken
+  field.Frames(6);
+  ASSERT_EQ(field.recorder->finished.size(), 1u);
+  EXPECT_TRUE(field.recorder->finished[0].isSuccess);
+}
+
 TEST_F(MineFieldTest, AShorterStoredListIsPaddedAndFlagsApplyByPosition) {
   field.Launch({0, 0, 0}, MineKind(100, 10, 50));
   Break(1);

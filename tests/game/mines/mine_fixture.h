@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "framework/actor.h"
-#include "framework/custom_manager_events.h"
+#include "game/common/custom_manager_events.h"
+#include "game/common/level_manager_override.h"
 #include "game/economy/data_manager.h"
 #include "game/economy/laser_upgrade_data.h"
 #include "game/economy/money_data.h"
@@ -25,7 +26,6 @@
 #include "platform/ui/label.h"
 #include "platform/world.h"
 #include "shell/game_data.h"
-#include "shell/level_manager_override.h"
 #include "tests/support/temp_dir.h"
 
 namespace qbtest {
@@ -46,7 +46,7 @@ class FixedDataManager : public Game::Managers::DataManager {
   }
 };
 
-/// Records "EarnMoneyFromMine" and "LayerCompleted" payloads.
+/// Records "EarnMoneyFromMine", "LayerCompleted" and "FinishLevel" payloads.
 class MineEventRecorder : public Vellmark::ManagerFramework::Actor<LevelManager> {
  public:
   struct Earn {
@@ -57,8 +57,13 @@ class MineEventRecorder : public Vellmark::ManagerFramework::Actor<LevelManager>
     float ratio;
     int laserID;
   };
+  struct Finish {
+    bool isSuccess;
+    float uiDelay;
+  };
   std::vector<Earn> earned;
   std::vector<Layer> layers;
+  std::vector<Finish> finished;
 
  protected:
   using Arguments = Vellmark::ManagerFramework::Arguments;
@@ -69,15 +74,18 @@ class MineEventRecorder : public Vellmark::ManagerFramework::Actor<LevelManager>
     if (status) {
       levels->Subscribe(CustomManagerEvents::EarnMoneyFromMine, Sub<&MineEventRecorder::OnEarn>(this));
       levels->Subscribe(CustomManagerEvents::LayerCompleted, Sub<&MineEventRecorder::OnLayer>(this));
+      levels->Subscribe("FinishLevel", Sub<&MineEventRecorder::OnFinish>(this));
     } else {
       levels->Unsubscribe(CustomManagerEvents::EarnMoneyFromMine, Sub<&MineEventRecorder::OnEarn>(this));
       levels->Unsubscribe(CustomManagerEvents::LayerCompleted, Sub<&MineEventRecorder::OnLayer>(this));
+      levels->Unsubscribe("FinishLevel", Sub<&MineEventRecorder::OnFinish>(this));
     }
   }
 
  private:
   void OnEarn(const Arguments& a) { earned.push_back({a.Get<float>(0), a.Get<int>(1)}); }
   void OnLayer(const Arguments& a) { layers.push_back({a.Get<float>(0), a.Get<int>(1)}); }
+  void OnFinish(const Arguments& a) { finished.push_back({a.Get<bool>(0), a.Length() > 1 ? a.Get<float>(1) : 0.0f}); }
 };
 
 /// One kind's asset.
@@ -127,7 +135,9 @@ class MineField {
                         w.CreateObject("LevelManager").AddComponent<LevelManagerOverride>();
                         w.CreateObject("DataManager").AddComponent<FixedDataManager>().income = income;
                         w.CreateObject("LaserManager").AddComponent<Game::LaserManager>();
-                        w.CreateObject("MineDataManager").AddComponent<Game::Managers::MineDataManager>();
+                        w.CreateObject("MineDataManager").AddComponent<Game::Managers::MineDataManager>().levelWonDelay =
+                            1.5f;
+                        levelActor = &w.CreateObject("Level").AddComponent<GameLevelActor>();
                         recorder = &w.CreateObject("Recorder").AddComponent<MineEventRecorder>();
                         engine::GameObject& groupObject = w.CreateObject("Group");
                         group = &groupObject.AddComponent<MineController>();
@@ -145,6 +155,7 @@ class MineField {
                           }
                         }
                       }});
+    LevelManager::Instance()->levelActor = *levelActor;
     Frames(1);
     LevelManager::Instance()->_Bus().Publish("InitLevel", {});
     Frames(3);
@@ -163,6 +174,7 @@ class MineField {
   std::vector<MineActor*> mines;
   MineController* group = nullptr;
   MineEventRecorder* recorder = nullptr;
+  GameLevelActor* levelActor = nullptr;
 
  private:
   std::filesystem::path _dir;

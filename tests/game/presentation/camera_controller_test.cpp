@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/custom_manager_events.h"
+#include "game/common/custom_manager_events.h"
 #include "platform/tween.h"
 #include "tests/game/presentation/presentation_scene.h"
 
@@ -25,14 +25,23 @@ class CameraControllerTest : public PresentationScene {
   }
 };
 
-TEST_F(CameraControllerTest, ZoomRatiosAreClampedToTheTwoEnds) {
+// Offset, pitch and field of view all move in proportion to the ratio, held at the two ends.
+TEST_F(CameraControllerTest, ZoomRatiosInterpolateLinearlyAndAreClampedToTheTwoEnds) {
   const struct {
-    float ratio, fov, offsetY;
-  } cases[] = {{2.0f, 80.0f, 30.0f}, {-1.0f, 40.0f, 10.0f}, {0.5f, 60.0f, 20.0f}};
+    float ratio, fov, offsetY, offsetZ, pitch;
+  } cases[] = {
+      {-1.0f, 40.0f, 10.0f, -10.0f, 30.0f}, {0.0f, 40.0f, 10.0f, -10.0f, 30.0f}, {0.25f, 50.0f, 15.0f, -15.0f, 37.5f},
+      {0.5f, 60.0f, 20.0f, -20.0f, 45.0f},  {0.75f, 70.0f, 25.0f, -25.0f, 52.5f}, {1.0f, 80.0f, 30.0f, -30.0f, 60.0f},
+      {2.0f, 80.0f, 30.0f, -30.0f, 60.0f},
+  };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.ratio);
     cameras->CalculateCameraProperties(Vcam(1), c.ratio, 0.0f);
-    EXPECT_FLOAT_EQ(Vcam(1).lens.fieldOfView, c.fov) << c.ratio;
-    EXPECT_FLOAT_EQ(Vcam(1).body.followOffset.y, c.offsetY) << c.ratio;
+    world->Step(1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(Vcam(1).lens.fieldOfView, c.fov);
+    EXPECT_FLOAT_EQ(Vcam(1).body.followOffset.y, c.offsetY);
+    EXPECT_FLOAT_EQ(Vcam(1).body.followOffset.z, c.offsetZ);
+    EXPECT_NEAR(glm::degrees(glm::eulerAngles(Vcam(1).transform().LocalRotation()).x), c.pitch, 1e-2f);
   }
 }
 

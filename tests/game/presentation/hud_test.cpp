@@ -100,18 +100,36 @@ TEST_F(HudTest, CustomPlayClearsTheUpgradedFlagHalfARealSecondLater) {
 TEST_F(HudTest, ASecondComboRestartsThePopUpAndStopsTheFirstsShrink) {
   OpenHud();
   Combo(3);
-  EXPECT_EQ(combo->txt_combo->text, "COMBO 3");
+  EXPECT_EQ(combo->txt_combo->text, "COMBO 3 \u00d74 damage");
   EXPECT_EQ(ComboScale(), 0.0f);
   Seconds(0.6f);
   EXPECT_FLOAT_EQ(ComboScale(), 1.0f);
   Seconds(0.2f);
   Combo(4);
-  EXPECT_EQ(combo->txt_combo->text, "COMBO 4");
+  EXPECT_EQ(combo->txt_combo->text, "COMBO 4 \u00d75 damage");
   EXPECT_EQ(ComboScale(), 0.0f);
   Seconds(0.9f);  // past the first pop-up's shrink, before the second's
   EXPECT_FLOAT_EQ(ComboScale(), 1.0f);
   Seconds(0.5f);
   EXPECT_FLOAT_EQ(ComboScale(), 0.0f);
+}
+
+// The pop-up's factor is the firing formula's: the shot a combo makes over the shot without it.
+TEST_F(HudTest, TheComboPopUpShowsTheDamageFactorOfTheCurrentTurretsShots) {
+  OpenHud();
+  Record(0).Power_UpgradeLevel = 2;  // power factor 2: combo 5 gives (2 + 5) / 2
+  Combo(5);
+  EXPECT_EQ(combo->txt_combo->text, "COMBO 5 \u00d73.5 damage");
+  struct Case {
+    int count;
+    double powerFactor;
+    const char* text;
+  } cases[] = {
+      {1, 1.0, "COMBO 1 \u00d72 damage"},   {5, 1.0, "COMBO 5 \u00d76 damage"},
+      {1, 1.5, "COMBO 1 \u00d71.7 damage"},  // 2.5 / 1.5, one decimal
+      {0, 1.0, "COMBO 0 \u00d71 damage"},   {3, 0.0, "COMBO 3"},  // no base damage: no factor to show
+  };
+  for (const Case& c : cases) EXPECT_EQ(Game::ComboUiActor::ComboText(c.count, c.powerFactor), c.text) << c.count;
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/custom_manager_events.h"
+#include "game/common/custom_manager_events.h"
 #include "tests/game/presentation/presentation_scene.h"
 
 namespace qbtest {
@@ -36,7 +36,7 @@ class JoystickComboTest : public PresentationScene {
     stick->OnDrag({StickPoint(direction), {}, {}});
     world->Step(1.0f / 60.0f);
   }
-  // The stick direction that reaches point `index` of the shipped ring alone: its opposite.
+  // The stick direction that reaches point `index` of the fixture's ring alone: its opposite.
   static glm::vec2 Reach(int index) {
     static const glm::vec2 opposite[] = {{0, -1}, {-1, 0}, {0, 1}, {1, 0}};
     return opposite[index];
@@ -67,7 +67,7 @@ TEST_F(JoystickComboTest, SkippingANeighbourReachesNothing) {
   EXPECT_EQ(combos->targetIndexLeft(), 3);
 }
 
-TEST_F(JoystickComboTest, ShippedRingIgnoresARestingStickAndOneCircleCompletesIt) {
+TEST_F(JoystickComboTest, ARestingStickReachesNothingAndOneCircleCompletesTheRing) {
   for (int i = 0; i < 90; ++i) Frame({0, 0});
   EXPECT_EQ(Active(), 0);
   EXPECT_EQ(combos->ComboCount(), 0);
@@ -81,7 +81,7 @@ TEST_F(JoystickComboTest, ShippedRingIgnoresARestingStickAndOneCircleCompletesIt
 
 TEST_F(JoystickComboTest, TargetsAtTheThresholdScoreAtRest) {
   // The rule itself: a ring of radius 2.4 is reached by a stick at rest, whole, every frame.
-  for (auto& node : combos->nodes) node.targetDirection *= 2.4f / Game::JoystickComboController::kShippedRingRadius;
+  combos->nodes = FourPointRing(2.4f);
   Frame({0, 0});
   Frame({0, 0});
   EXPECT_EQ(combos->ComboCount(), 2);

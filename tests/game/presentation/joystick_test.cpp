@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/custom_manager_events.h"
+#include "game/common/custom_manager_events.h"
 #include "tests/game/presentation/presentation_scene.h"
 
 namespace qbtest {

@@ -39,7 +39,7 @@ class PresentationScene : public TurretScene {
     stick->handle = knobRect;
 
     combos = &w.CreateObject("Combo").AddComponent<Game::JoystickComboController>();
-    combos->nodes = Game::JoystickComboController::ShippedRing();
+    combos->nodes = FourPointRing(kRingRadius);
     combos->joystick = stick;
 
     cameras = &w.CreateObject("Cameras").AddComponent<Game::CameraController>();
@@ -52,6 +52,14 @@ class PresentationScene : public TurretScene {
     swipe = &w.CreateObject("Swipe").AddComponent<Game::SwipeController>();
     swipe->joystick = stick;
     Frames(1);
+  }
+
+  /// The fixture's ring, not the shipped one (the app tests play that): a stick at rest
+  /// reaches none of its points and one at full travel reaches the point opposite.
+  static constexpr float kRingRadius = 1.6f;
+  /// Up, right, down and left at `radius`, indexed 0 to 3 in that order.
+  static std::vector<Game::JoystickComboNode> FourPointRing(float radius) {
+    return {{{0.0f, radius}, 0, false}, {{radius, 0.0f}, 1, false}, {{0.0f, -radius}, 2, false}, {{-radius, 0.0f}, 3, false}};
   }
 
   engine::VirtualCamera& Vcam(int i) { return *cameras->virtualCameras.at(static_cast<std::size_t>(i)); }

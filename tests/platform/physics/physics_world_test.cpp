@@ -61,6 +61,25 @@ struct Scene {
   }
 };
 
+TEST(PhysicsWorldTest, AShotCrossingTwoBlocksInOneStepHearsTheNearerFirst) {
+  // The farther block is made first, so slot order alone would deliver it first.
+  const glm::vec3 nearPositions[] = {
+      {0.0f, 0.0f, 2.0f},    // in line: entered through a face
+      {0.55f, 0.55f, 2.0f},  // grazed: entered through an edge
+  };
+  for (glm::vec3 nearPosition : nearPositions) {
+    Scene s;
+    s.Block("far", {0, 0, 4});
+    s.Block("near", nearPosition);
+    Rigidbody& shot = s.Shot("shot", {0, 0, 0});
+    s.physics.Simulate(0.0f);
+    shot.velocity = {0.0f, 0.0f, 60.0f};
+    s.physics.Simulate(0.1f);  // 6 m in one step, through both
+    EXPECT_THAT(s.log, ElementsAre("shot.Enter(near)", "near.Enter(shot)", "shot.Enter(far)", "far.Enter(shot)"))
+        << nearPosition.x;
+  }
+}
+
 TEST(PhysicsWorldTest, ImpulseAlongForwardFliesIntoABlockAndBothSidesHearEnterThenExit) {
   Scene s;
   s.Block("block", {0, 0, 5});

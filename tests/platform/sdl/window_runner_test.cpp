@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+#include <glm/gtc/constants.hpp>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <stb_image.h>
@@ -19,6 +21,7 @@
 #include "app/window_runner.h"
 #include "platform/resources.h"
 #include "platform/sdl/frame_capture.h"
+#include "platform/settings_store.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/world.h"
 #include "tests/support/skip_without_gl.h"
@@ -157,6 +160,79 @@ TEST_F(WindowRunnerTest, PlayShowsTheMoneyCounterAndTheFirstFieldAndASwipeMovesT
   }
   EXPECT_GT(changed, 540 * 960 / 10) << "the next turret's view";
   EXPECT_LT(Count(swiped, engine::Rect{{0, 200}, {540, 500}}, Golden), 2000) << "the next field is not gold";
+}
+
+// A person's session through SDL's own event queue, frame by frame: Play, a swipe up to the
+// locked second turret, a circle on the joystick whose first move falls in the frame of the
+// press, and the unlock. The save starts with the unlock's price and a little more.
+TEST_F(WindowRunnerTest, MouseEventsPlaySwipeSwingAndUnlock) {
+  {
+    std::filesystem::create_directories(data.path() / "person");
+    engine::SettingsDatabase(data.path() / "person" / "settings.sqlite3")
+        .Commit({{"__ENTITY(MoneyData)#default", R"({"Money": 520})"}});
+  }
+  const engine::ScreenSize screen{540, 960};
+  const glm::vec2 play = PlayButtonCentre(screen);
+  const glm::vec2 unlock = LaidOut("btn_Unlock", screen).Center();
+  const engine::Rect stick = LaidOut("Joystick", screen);
+  const glm::vec2 centre = stick.Center();
+  // A swing that leaves the base, as a thumb does: the press lands on the stick only because
+  // it is placed where it went down, not where the frame's first move took it.
+  const float thumb = 1.2f * stick.size.x / 2;
+  constexpr int kSwingStart = 70, kSwingFrames = 90, kTurns = 3;
+
+  // Window units: the origin top-left.
+  const auto post = [&](Uint32 type, glm::vec2 at) {
+    SDL_Event e{};
+    e.type = type;
+    const int x = static_cast<int>(at.x), y = static_cast<int>(static_cast<float>(screen.height) - at.y);
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.x = x;
+      e.motion.y = y;
+    } else {
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.x = x;
+      e.button.y = y;
+    }
+    SDL_PushEvent(&e);
+  };
+  const auto around = [&](int frame) {
+    const double a = glm::two_pi<double>() * kTurns * (frame - kSwingStart) / kSwingFrames;
+    return centre + thumb * glm::vec2(static_cast<float>(std::sin(a)), static_cast<float>(std::cos(a)));
+  };
+  WindowRunOptions options;
+  options.frames = 200;
+  options.fixedDt = 1.0 / 60;
+  options.beforeEvents = [&](std::int64_t frame) {
+    const int f = static_cast<int>(frame);
+    if (f == 10) post(SDL_MOUSEBUTTONDOWN, play);
+    if (f == 11) post(SDL_MOUSEBUTTONUP, play);
+    // Up the screen by 400 pixels in ten frames: the next turret.
+    if (f >= 30 && f <= 40) post(f == 30 ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEMOTION, {270.0f, 280.0f + 40.0f * (f - 30)});
+    if (f == 41) post(SDL_MOUSEBUTTONUP, {270.0f, 680.0f});
+    if (f == kSwingStart) {
+      post(SDL_MOUSEBUTTONDOWN, centre);
+      post(SDL_MOUSEMOTION, around(f));
+    }
+    if (f > kSwingStart && f <= kSwingStart + kSwingFrames) post(SDL_MOUSEMOTION, around(f));
+    if (f == kSwingStart + kSwingFrames + 1) post(SDL_MOUSEBUTTONUP, around(f - 1));
+    if (f == 180) post(SDL_MOUSEBUTTONDOWN, unlock);
+    if (f == 181) post(SDL_MOUSEBUTTONUP, unlock);
+  };
+  const int code = Run(options, "person");
+  if (!skip.empty()) QB_SKIP_WITHOUT_GL(skip);
+  ASSERT_EQ(code, 0) << err.str();
+  const nlohmann::json summary = LastLine(out.str());
+  EXPECT_EQ(summary["unlocked"], 2) << "the swipe reached the second turret and the click bought it";
+  // A full turn walks the ring once; the ring clears at each combo, so later turns may score
+  // a little more than one each.
+  EXPECT_GE(summary["bestCombo"], kTurns);
+  EXPECT_LE(summary["bestCombo"], 2 * kTurns);
+  // Hits only add to the 520 it started with, and two seconds of them come nowhere near 500.
+  EXPECT_LT(summary["money"].get<double>(), 520.0) << "the price was paid";
+  EXPECT_GT(summary["hits"], 0) << "Play started the turret";
+  EXPECT_LE(summary["hits"], summary["shots"]);
+  EXPECT_EQ(summary["errors"], 0) << out.str();
 }
 
 TEST_F(WindowRunnerTest, FrameStatsEndTheOutput) {

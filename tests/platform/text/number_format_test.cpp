@@ -13,12 +13,15 @@ struct Case {
   const char* text;
 };
 
+// Each tier from both sides of its start, and a value deep inside it.
 TEST(NumberFormat, WithSuffixTiers) {
   const NumberCulture point = NumberCulture::EnUs();
   const Case cases[] = {
-      {999, "999"},          {1000, "1.00 K"},         {1500, "1.50 K"},   {999999, "1000.00 K"},
-      {1000000, "1.00 M"},   {2500000, "2.50 M"},      {-20, "-20"},       {-5000, "-5000"},
-      {0, "0"},              {1000000000, "1.00 B"},   {2147483647, "2.15 B"},
+      {-5000, "-5000"},        {-20, "-20"},           {0, "0"},
+      {999, "999"},            {1000, "1.00 K"},       {1500, "1.50 K"},
+      {999999, "1000.00 K"},   {1000000, "1.00 M"},    {2500000, "2.50 M"},
+      {100000000, "100.00 M"}, {123456789, "123.46 M"}, {999999999, "1000.00 M"},
+      {1000000000, "1.00 B"},  {2147483647, "2.15 B"},
   };
   for (const Case& c : cases) EXPECT_EQ(WithSuffix(c.value, point), c.text) << c.value;
 }
@@ -26,8 +29,11 @@ TEST(NumberFormat, WithSuffixTiers) {
 TEST(NumberFormat, CustomWithSuffixTiers) {
   const NumberCulture point = NumberCulture::EnUs();
   const Case cases[] = {
-      {0, "0K"},         {999, "999K"},         {1000, "1.00 M"},       {1500, "1.50 M"},
-      {999999, "1000.00 M"}, {1234567, "1.23 B"}, {1000000000, "1.00 T"}, {-20, "-20K"},
+      {-5000, "-5000K"},       {-20, "-20K"},          {0, "0K"},
+      {999, "999K"},           {1000, "1.00 M"},       {1500, "1.50 M"},
+      {999999, "1000.00 M"},   {1000000, "1.00 B"},    {1234567, "1.23 B"},
+      {100000000, "100.00 B"}, {123456789, "123.46 B"}, {999999999, "1000.00 B"},
+      {1000000000, "1.00 T"},  {2147483647, "2.15 T"},
   };
   for (const Case& c : cases) EXPECT_EQ(CustomWithSuffix(c.value, point), c.text) << c.value;
 }

@@ -1,6 +1,6 @@
-#include "shell/level_manager_override.h"
+#include "game/common/level_manager_override.h"
 
-#include "framework/custom_manager_events.h"
+#include "game/common/custom_manager_events.h"
 #include "platform/world.h"
 
 using Game::GlobalVariables::CustomManagerEvents;

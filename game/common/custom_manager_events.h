@@ -13,6 +13,7 @@ struct CustomManagerEvents {
   static constexpr EventName LaunchInfoText{"LaunchInfoText"};              // LaserManager bus
   static constexpr EventName UpdateMineNumber{"UpdateMineNumber"};          // LaserManager bus
   static constexpr EventName LayerCompleted{"LayerCompleted"};              // LevelManager bus
+  static constexpr EventName LayersRestored{"LayersRestored"};              // LevelManager bus
   static constexpr EventName EarnMoneyFromMine{"EarnMoneyFromMine"};        // LevelManager bus
   static constexpr EventName SignMine{"SignMine"};                          // LevelManager bus
   static constexpr EventName CollectedMine{"CollectedMine"};                // name only

@@ -1,6 +1,6 @@
-#include "game/presentation/i_pool_item.h"
+#include "game/common/i_pool_item.h"
 
-#include "game/presentation/pool_manager.h"
+#include "game/common/pool_manager.h"
 
 namespace Game {
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "framework/manager.h"
-#include "game/presentation/creatable_pool_item_property.h"
-#include "game/presentation/i_pool_item.h"
-#include "game/presentation/pool_item_types.h"
+#include "game/common/creatable_pool_item_property.h"
+#include "game/common/i_pool_item.h"
+#include "game/common/pool_item_types.h"
 
 namespace Game {
 

@@ -1,7 +1,7 @@
 #pragma once
 // One entry of the pool's editor list: which template fills which kind.
 
-#include "game/presentation/pool_item_types.h"
+#include "game/common/pool_item_types.h"
 #include "platform/game_object.h"
 #include "platform/prefab.h"
 #include "platform/ref.h"

@@ -1,8 +1,8 @@
 #pragma once
 // Passes the trigger-enter contacts of its own object on to a component elsewhere.
 
-#include "game/presentation/i_trigger_enter.h"
-#include "game/presentation/relay_target.h"
+#include "game/common/i_trigger_enter.h"
+#include "game/common/relay_target.h"
 #include "platform/component.h"
 #include "platform/physics/trigger_listener.h"
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "game/common/trigger_enter_helper.h"
+#include "game/common/trigger_exit_helper.h"
 #include "game/mines/mine_particle_actor.h"
 #include "game/presentation/particle_event_helper.h"
-#include "game/presentation/trigger_enter_helper.h"
-#include "game/presentation/trigger_exit_helper.h"
 #include "platform/console.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"

@@ -1,4 +1,4 @@
-#include "game/presentation/pool_manager.h"
+#include "game/common/pool_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -109,11 +109,18 @@ TEST_F(PoolManagerTest, EarliestFreeAcrossManyWords) {
   Start({{PoolItemTypes::Ball, Template<FreeItem>("Ball"), 200, {}}});
   const auto& items = pool->Items(PoolItemTypes::Ball);
   for (IPoolItem* item : items) item->SetIsAvailable(false);
-  items[150]->SetIsAvailable(true);
-  items[130]->SetIsAvailable(true);
-  EXPECT_EQ(pool->GetPoolItem<FreeItem>(PoolItemTypes::Ball), items[130]);
-  items[130]->SetIsAvailable(false);
-  EXPECT_EQ(pool->GetPoolItem<FreeItem>(PoolItemTypes::Ball), items[150]);
+  // Free objects in all four 64-slot words, two on either side of the first boundary, freed
+  // latest first: each request must still find the earliest.
+  const std::size_t freed[] = {199, 150, 70, 64, 63};
+  for (std::size_t i : freed) items[i]->SetIsAvailable(true);
+  for (std::size_t expected : {63u, 64u, 70u, 150u, 199u}) {
+    FreeItem* handed = pool->GetPoolItem<FreeItem>(PoolItemTypes::Ball);
+    EXPECT_EQ(handed, items[expected]) << expected;
+    if (handed) handed->SetIsAvailable(false);
+  }
+  FreeItem* grown = pool->GetPoolItem<FreeItem>(PoolItemTypes::Ball);
+  ASSERT_EQ(items.size(), 201u) << "none free: one more";
+  EXPECT_EQ(grown, items[200]);
 }
 
 TEST_F(PoolManagerTest, CreationOnDemandUsesTheKindsFirstEntry) {

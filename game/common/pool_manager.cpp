@@ -1,4 +1,4 @@
-#include "game/presentation/pool_manager.h"
+#include "game/common/pool_manager.h"
 
 #include <fmt/format.h>
 

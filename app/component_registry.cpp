@@ -46,6 +46,7 @@
 #include "game/presentation/joystick_combo_controller.h"
 #include "game/presentation/look_at_camera_actor.h"
 #include "game/presentation/particle_event_helper.h"
+#include "game/presentation/settings_menu_actor.h"
 #include "game/presentation/sound_cues.h"
 #include "game/presentation/swipe_controller.h"
 #include "platform/json_record.h"
@@ -349,6 +350,7 @@ void RegisterTypes(engine::TypeRegistry& r) {
   });
   r.AddComponent<Game::ComboUiActor>("ComboUiActor");
   r.AddComponent<Game::SoundCues>("SoundCues");
+  r.AddComponent<Game::SettingsMenuActor>("SettingsMenuActor");
   r.AddComponent<Game::EarnMoneyTextIndicatorActor>("EarnMoneyTextIndicatorActor");
   r.AddComponent<Game::FixedJoystick>("FixedJoystick");
   r.AddComponent<Game::JoystickComboController>("JoystickComboController");

@@ -79,7 +79,6 @@ void SdlWindow::PumpEvents(World& world) {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     if (event.type == SDL_QUIT) world.Quit();
-    if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) world.Quit();
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
       SDL_GetWindowSize(_window, &windowSize.x, &windowSize.y);
       drawable = DrawableSize();

@@ -240,7 +240,7 @@ TEST_F(RunnerTest, AnUnusableSettingsFileIsReportedInTheOutput) {
   ASSERT_TRUE(summary.is_object());
   int printed = 0;
   for (const std::string& line : lines) printed += line.starts_with("[Error]") ? 1 : 0;
-  EXPECT_GE(summary["errors"].get<int>(), 1);
+  EXPECT_EQ(summary["errors"].get<int>(), 1) << "one complaint: the file cannot be used";
   EXPECT_EQ(printed, summary["errors"].get<int>()) << out.str();
 }
 

@@ -118,8 +118,17 @@ TEST_F(ShippedScene, HoldsTheObjectsAPlayerTouches) {
   EXPECT_EQ(Game::LaserManager::Instance()->CurrentLaserID(), 0) << "the first turret is current after start-up";
   EXPECT_TRUE(lasers[0]->IsUnlocked()) << "the first turret costs nothing";
   EXPECT_FALSE(lasers[1]->IsUnlocked());
-  // The pool's start-up count of projectiles is in place before the first shot.
-  EXPECT_GT(Game::PoolManager::Instance()->Items(Game::PoolItemTypes::Ball).size(), 0u);
+  // Only the pool's last entry, the projectiles, is made at start, before the first shot;
+  // the others fill on demand.
+  const auto& pools = *Game::PoolManager::Instance();
+  ASSERT_FALSE(pools.CreatablePoolItems.empty());
+  const Game::CreatablePoolItemProperty& last = pools.CreatablePoolItems.back();
+  EXPECT_EQ(last.PoolItemType, Game::PoolItemTypes::Ball);
+  EXPECT_EQ(last.SpawnCount, 40);
+  for (const Game::CreatablePoolItemProperty& entry : pools.CreatablePoolItems) {
+    const std::size_t expected = entry.PoolItemType == Game::PoolItemTypes::Ball ? 40u : 0u;
+    EXPECT_EQ(pools.Items(entry.PoolItemType).size(), expected) << static_cast<int>(entry.PoolItemType);
+  }
 }
 
 TEST_F(ShippedScene, PlayButtonStartsTheGame) {

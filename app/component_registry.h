@@ -1,14 +1,12 @@
 #pragma once
-// Every class scene data may name, across all layers, and the rules a built scene or level
-// and a data asset must keep.
+// The list of parts whose classes scene data may name; each registers its own classes, enum
+// names, tree rules and data-asset rules beside them.
 
 #include "platform/scene/type_registry.h"
 
 namespace app {
 
-/// Registers the engine's, the shell's and the game's components and data assets, and the
-/// rules over built trees (turret numbering, mine lists, pool entries, colours, combo ring,
-/// mine kinds).
+/// Registers the engine's, the shell's, the app's and each game part's classes and rules.
 void RegisterTypes(engine::TypeRegistry& registry);
 
 /// The registry above, made once.

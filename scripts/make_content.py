@@ -15,26 +15,29 @@ TURRETS = 5
 
 # kind: (health, earn for the whole health, ideal damage per hit, colour)
 # A block pays for the hits that leave it standing, not the one that breaks it, so its health
-# stays several times the hits of the turrets that mine it.
+# stays several times the hits of the turrets that mine it. Richer kinds pay more a block but
+# far less a point of health: a turret at its highest levels does about a thousand times the
+# damage of a new one, and the price tables are fixed, so the later fields must pay out over
+# hours rather than minutes (scripts/pacing measures it).
 MINE_KINDS = {
-    "Gold":     (4500.0,      30.0,   60.0, "#e8c547"),
-    "Emerald":  (30000.0,     84.0,  150.0, "#2fbf71"),
-    "Ruby":     (180000.0,   400.0,  300.0, "#d7263d"),
-    "Amethyst": (1250000.0, 1500.0,  600.0, "#9b5de5"),
-    "Sapphire": (7500000.0, 4500.0, 1000.0, "#1b6ae0"),
+    "Gold":     (4500.0,     8.0,   60.0, "#e8c547"),
+    "Emerald":  (40000.0,   13.0,  150.0, "#2fbf71"),
+    "Ruby":     (300000.0,  21.0,  300.0, "#d7263d"),
+    "Amethyst": (1500000.0, 38.0,  600.0, "#9b5de5"),
+    "Sapphire": (3000000.0, 66.0, 1000.0, "#1b6ae0"),
 }
 KIND_ORDER = list(MINE_KINDS)
 
 # Turret tuning: (attack power, seconds per shot, turn speed); later turrets hit harder.
 LASERS = [(100, 0.30, 10.0), (180, 0.28, 11.0), (320, 0.26, 12.0), (560, 0.24, 13.0), (1000, 0.22, 14.0)]
 # Money to unlock each turret; the first is free, and each costs far more than the last.
-UNLOCK_COSTS = [0, 500, 6000, 80000, 1500000]
+UNLOCK_COSTS = [0, 500, 4000, 24000, 75000]
 
 # Each won level's blocks have this many times the health of the level before and pay this many
 # times as much, so the stronger turrets of later levels still take minutes over a field and
 # the money keeps buying. Level n (counted from 0) has health x HEALTH^n and pay x EARN^n.
-LEVEL_HEALTH_GROWTH = 1.5
-LEVEL_EARN_GROWTH = 1.6
+LEVEL_HEALTH_GROWTH = 1.8
+LEVEL_EARN_GROWTH = 1.12
 LEVEL_WON_DELAY = 1.0   # seconds from the last block's break to the success menu
 
 # Levels: (file key, name, sky/fog colour, fog start, fog end, kinds by layer from the centre out)

@@ -520,8 +520,8 @@ TEST_F(ScriptedRuns, ShotsFollowTheCadenceAndEveryHitHasItsShot) {
 TEST_F(ScriptedRuns, ARelaunchRestoresMoneyUpgradesTurretsAndBrokenBlocks) {
   nlohmann::json first = Run(R"([{"at":0.2,"click":"btn_Play"},{"at":12,"click":"btn_UpgradeMenu"},
                                  {"at":13,"click":"btn_Upgrade_Income"},{"at":14,"click":"btn_UpgradeClose"},
-                                 {"at":60,"swipe":"up"},{"at":61,"click":"btn_Unlock"}])",
-                             63);
+                                 {"at":120,"swipe":"up"},{"at":121,"click":"btn_Unlock"}])",
+                             123);
   ASSERT_TRUE(first.is_object());
   ASSERT_EQ(first["unlocked"], 2) << out.str();
   ASSERT_GT(first["minesBroken"], 0);

@@ -38,6 +38,7 @@
 #include "game/mines/mine_property.h"
 #include "game/mines/mine_types.h"
 #include "game/presentation/camera_controller.h"
+#include "game/presentation/celebration_actor.h"
 #include "game/presentation/combo_ui_actor.h"
 #include "game/presentation/earn_money_text_indicator_actor.h"
 #include "game/presentation/game_ui_actor.h"
@@ -342,6 +343,7 @@ void RegisterTypes(engine::TypeRegistry& r) {
   });
   r.AddComponent<Game::ComboUiActor>("ComboUiActor");
   r.AddComponent<Game::SoundCues>("SoundCues");
+  r.AddComponent<Game::CelebrationActor>("CelebrationActor");
   r.AddComponent<Game::SettingsMenuActor>("SettingsMenuActor");
   r.AddComponent<Game::EarnMoneyTextIndicatorActor>("EarnMoneyTextIndicatorActor");
   r.AddComponent<Game::FixedJoystick>("FixedJoystick");

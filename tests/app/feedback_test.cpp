@@ -12,6 +12,11 @@
 #include "app/game_session.h"
 #include "game/common/pool_manager.h"
 #include "game/mines/mine_actor.h"
+#include "game/presentation/camera_controller.h"
+#include "game/presentation/celebration_actor.h"
+#include "platform/render/virtual_camera.h"
+#include "platform/ui/image.h"
+#include "platform/ui/label.h"
 #include "game/mines/mine_particle_actor.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/renderer.h"
@@ -122,6 +127,31 @@ TEST_F(FeedbackScene, PlayAsksForTheClickTheShotsHitsAndBreaksAndTheMusic) {
   recorder.Clear();
   Frames(60);
   EXPECT_TRUE(recorder.Played().empty()) << "sound off asks for nothing";
+}
+
+// A cleared layer of the field in view: the toast and a short flash over the picture,
+// while the camera's zoom goes on to its step; a won level flashes stronger and longer.
+TEST_F(FeedbackScene, AClearedLayerToastsAndFlashesAndAWonLevelFlashesMore) {
+  engine::Image& flash = *world->Find("img_Flash")->GetComponent<engine::Image>();
+  engine::Label& toast = *world->Find("txt_Info")->GetComponent<engine::Label>();
+  const engine::VirtualCamera& camera = *world->FindObjectOfType<Game::CameraController>()->virtualCameras[0];
+  const float fov = camera.lens.fieldOfView;
+  EXPECT_EQ(flash.color.a, 0.0f);
+  Click("btn_Play");
+  for (int i = 0; i < 200 * 30 && toast.text != Game::CelebrationActor::kLayerText; ++i) Frames(1);
+  ASSERT_EQ(toast.text, Game::CelebrationActor::kLayerText) << "no layer cleared in 200 s";
+  const float layerAlpha = flash.color.a;
+  EXPECT_GT(layerAlpha, 0.2f);
+  Frames(15);
+  EXPECT_EQ(flash.color.a, 0.0f) << "the flash outlasts half a second";
+  Frames(30);
+  EXPECT_GT(camera.lens.fieldOfView, fov) << "the zoom did not happen under the flash";
+
+  world->input().FeedKeyDown(engine::Key::F9);  // the level is won
+  Frames(1);
+  EXPECT_GT(flash.color.a, layerAlpha);
+  Frames(18);
+  EXPECT_GT(flash.color.a, 0.0f) << "a won level's moment is longer";
 }
 
 }  // namespace

@@ -116,12 +116,12 @@ TEST_F(FeedbackScene, PlayAsksForTheClickTheShotsHitsAndBreaksAndTheMusic) {
   ASSERT_FALSE(recorder.Played().empty());
   EXPECT_EQ(recorder.Played().front(), engine::Sound::Button);
   EXPECT_TRUE(recorder.MusicPlaying());
-  auto count = [&](engine::Sound sound) { return std::count(recorder.Played().begin(), recorder.Played().end(), sound); };
+  auto count = [&](engine::Sound sound) { return recorder.Count(sound); };
   for (int s = 0; s < 200 && count(engine::Sound::LayerCleared) == 0; ++s) Frames(30);
-  EXPECT_GT(count(engine::Sound::Shot), 10);
+  EXPECT_GT(count(engine::Sound::Shot), 10u);
   EXPECT_GT(count(engine::Sound::Hit), count(engine::Sound::Break));
-  EXPECT_GT(count(engine::Sound::Break), 0);
-  EXPECT_EQ(count(engine::Sound::LayerCleared), 1) << "no layer cleared in 200 s";
+  EXPECT_GT(count(engine::Sound::Break), 0u);
+  EXPECT_EQ(count(engine::Sound::LayerCleared), 1u) << "no layer cleared in 200 s";
 
   Vellmark::Managers::SoundManager::Instance()->SetSoundOn(false);
   recorder.Clear();

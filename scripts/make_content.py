@@ -53,7 +53,7 @@ LEVELS = {
         ("slate", "Slate", [0.45, 0.50, 0.55, 1], 30, 80, ["Ruby", "Amethyst", "Sapphire", "Amethyst", "Ruby"]),
     ],
 }
-MINE_LABEL_COLOR = "#ffffff"
+MINE_LABEL_COLOR = "#10131c"  # dark: reads on every kind's colour, with no rim to draw hundreds of times
 # A dark rim round texts drawn over the field or the sky, so they read over any block.
 OUTLINE = {"outlineColor": "#10131c", "outlineWidth": 0.15}
 CAMERA_PITCH = 57        # degrees the turret cameras look down at the least zoom
@@ -116,8 +116,8 @@ def mine_template():
                  {"name": "Count", "transform": {"position": [0, 0.85, 0], "rotation": [CAMERA_PITCH, 0, 0]},
                   "components": [{"type": "Canvas", "fields": {"renderMode": "WorldSpace"}},
                                  {"type": "RectTransform", "fields": {"sizeDelta": [2.0, 0.7]}},
-                                 {"type": "Label", "fields": {"fontSize": 0.3, "color": MINE_LABEL_COLOR,
-                                                              "raycastTarget": False, **OUTLINE}}]}]},
+                                 {"type": "Label", "fields": {"fontSize": 0.34, "color": MINE_LABEL_COLOR,
+                                                              "raycastTarget": False}}]}]},
             {"name": "Collider", "layer": MINE_LAYER,
              "components": [{"type": "BoxCollider", "fields": {"isTrigger": True, "size": [0.9, 0.9, 0.9]}},
                             {"type": "MineActorFinder", "fields": {"mineActor": "mine"}}]},

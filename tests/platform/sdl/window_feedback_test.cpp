@@ -88,7 +88,7 @@ TEST_F(WindowFeedbackTest, TheMixIsSilentBeforePlaySoundsWhenBlocksBreakNeverCli
   setenv("SDL_DISKAUDIOFILE", recording.c_str(), 1);
   WindowRunOptions options;
   options.assetDir = assets;
-  options.seconds = 6.0;
+  options.seconds = 7.5;  // room after the switches for a slow scene load (the clock starts after it)
   options.inputScript = Script(R"([{"at":1.5,"click":"btn_Play"},{"at":3.6,"click":"btn_Settings"},
                                    {"at":4.0,"click":"btn_Music"},{"at":4.3,"click":"btn_Sound"}])");
   const int code = Run(options);

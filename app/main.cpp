@@ -33,6 +33,10 @@ int main(int argc, char** argv) {
   cli.add_option("--assets", assetDir, "Asset folder to play instead of the shipped one");
   cli.add_option("--input", inputScript, "JSON script of timed taps, clicks, swipes, drags and keys");
   cli.add_flag("--autoplay", options.autoplay, "Let a simple scripted player play");
+  cli.add_option("--away", options.away, "Make up for SECONDS of absence at launch (instead of the stored time)")
+      ->check(CLI::Range(0.0, 1e9));
+  bool noOffline = false;
+  cli.add_flag("--no-offline-progress", noOffline, "Do not make up for the time away at launch");
   auto* shot = cli.add_option("--screenshot", screenshot, "Draw --frames N frames and write the last as a PNG")
                    ->needs(frames);
   cli.add_flag("--frame-stats", frameStats, "Play in the window and end with frame times and memory as JSON")
@@ -62,6 +66,7 @@ int main(int argc, char** argv) {
   if (!inputScript.empty()) options.inputScript = inputScript;
   if (!assetDir.empty()) options.assetDir = assetDir;
   if (fixedDt) options.fixedDt = *fixedDt;
+  options.offlineProgress = !noOffline;
   if (seed) options.seed = *seed;
   const bool windowMode = !screenshot.empty() || frameStats;
   if (headless && windowMode) {
@@ -83,6 +88,8 @@ int main(int argc, char** argv) {
   window.dataDir = options.dataDir;
   window.inputScript = options.inputScript;
   window.autoplay = options.autoplay;
+  window.away = options.away;
+  window.offlineProgress = options.offlineProgress;
   window.assetDir = options.assetDir;
   window.frameStats = frameStats;
   window.fixedDt = fixedDt;

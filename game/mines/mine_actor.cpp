@@ -60,11 +60,14 @@ void SetStartSize(const engine::Ref<engine::ParticleSystem>& effect, glm::vec2 r
 
 }  // namespace
 
+MineController* MineActor::FindGroup() const {
+  const engine::Transform* layer = transform().Parent();
+  const engine::Transform* group = layer ? layer->Parent() : nullptr;
+  return group ? group->gameObject().GetComponent<MineController>() : nullptr;
+}
+
 void MineActor::MB_Awake() {
-  // The group is on the parent of this mine's parent.
-  engine::Transform* parent = transform().Parent();
-  engine::Transform* group = parent ? parent->Parent() : nullptr;
-  if (group) _myMineController = group->gameObject().GetComponent<MineController>();
+  _myMineController = FindGroup();
   if (!_myMineController) {
     world().console().Error(fmt::format("MineActor \"{}\": no MineController two levels above; its layer is never "
                                         "reported",

@@ -82,6 +82,9 @@ class MineActor : public Vellmark::ManagerFramework::Actor<Vellmark::Managers::L
   bool IsUnderAttacking() const { return _isUnderAttacking; }
   /// The group found at creation, or null.
   MineController* Controller() const { return _myMineController.Get(); }
+  /// The group this mine belongs to where it stands now: the MineController on its
+  /// parent's parent, or null.
+  MineController* FindGroup() const;
 
  protected:
   void MB_Awake() override;

@@ -133,6 +133,10 @@ void MineActor::RestoreBrokeStatus() {
 }
 
 void MineActor::MB_Update() {
+  if (_sprayFading && vfx_brokingParticle && vfx_brokingParticle->Particles().empty()) {
+    vfx_brokingParticle->gameObject().SetActive(false);
+    _sprayFading = false;
+  }
   if (!_isUnderAttacking) return;
   _currentParticleStateDuration += world().time().deltaTime;
   if (_currentParticleStateDuration >= _particleStateDuration) {
@@ -141,7 +145,17 @@ void MineActor::MB_Update() {
   }
 }
 
-void MineActor::ParticleState(bool isOpen) { SetEmission(vfx_brokingParticle, isOpen ? kSprayRate : 0.0f); }
+void MineActor::ParticleState(bool isOpen) {
+  SetEmission(vfx_brokingParticle, isOpen ? kSprayRate : 0.0f);
+  engine::ParticleSystem* effect = vfx_brokingParticle.Get();
+  if (!effect) return;
+  // An idle effect sleeps with its object, so the hundreds of blocks at rest cost no frame
+  // time; a closed one sleeps once its last particle is gone.
+  _sprayFading = !isOpen;
+  if (!isOpen) return;
+  if (!effect->gameObject().ActiveSelf()) effect->gameObject().SetActive(true);
+  if (!effect->isEmitting()) effect->Play();
+}
 
 bool MineActor::TakeDamage(float damage, int laserID) {
   if (_isBroke) return true;

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "app/asset_validation.h"
 #include "app/component_registry.h"
 #include "app/run_reporter.h"
 #include "platform/console.h"

@@ -26,7 +26,11 @@ void BM_FastForward(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     // Stored settings in memory: the game, not the disk, is measured.
-    app::GameSession session{app::SessionOptions{.assetDir = engine::DefaultAssetDir(), .seed = 1, .tally = false}};
+    app::SessionOptions options;
+    options.assetDir = engine::DefaultAssetDir();
+    options.seed = 1;
+    options.tally = false;
+    app::GameSession session{options};
     if (!session.ReadFiles(std::cerr)) std::abort();
     engine::World& world = session.OpenWorld(nullptr);
     for (const auto& [key, value] : save.items()) world.settings().SetString(key, value.get<std::string>());

@@ -28,7 +28,9 @@ struct Game {
                                                .inputScript = {},
                                                .autoplay = false,
                                                .reportStatus = false,
-                                               .tally = false}};
+                                               .tally = false,
+                                               .prepare = {},
+                                               .attach = {}}};
   engine::World* world = nullptr;
   glm::vec2 stick{0};
   float stickRadius = 0;

@@ -1,6 +1,7 @@
 #pragma once
-// Every class scene data may name, across all layers, and the rules a built scene or level
-// must keep; plus the check of a whole assets folder.
+// The list of parts whose classes scene data may name (each registers its own classes, enum
+// names and tree rules beside them), the checked scene load, and the check of a whole assets
+// folder.
 
 #include <filesystem>
 #include <optional>
@@ -12,9 +13,7 @@
 
 namespace app {
 
-/// Registers the engine's, the shell's and the game's components and data assets, and the
-/// rules over built trees (turret numbering, mine lists, pool entries, colours, combo ring,
-/// mine kinds).
+/// Registers the engine's, the shell's, the app's and each game part's classes and rules.
 void RegisterTypes(engine::TypeRegistry& registry);
 
 /// The registry above, made once.

@@ -94,8 +94,16 @@ def mine_template():
         "id": "mine",
         "components": [{"type": "MineActor", "fields": {
             "model": "mine/Model", "modelCollider": "mine/Collider", "meshRenderer": "mine/Model",
-            "countText": "mine/Model/Count", "mineDataSO": "data/mines/gold.json"}}],
+            "countText": "mine/Model/Count", "mineDataSO": "data/mines/gold.json",
+            "vfx_brokingParticle": "mine/Spray"}}],
         "children": [
+            # Sprays chips of the block towards the turret while it is hit: the mine wakes it,
+            # turns it and opens its emission; at rest it sleeps.
+            {"name": "Spray", "transform": {"position": [0, 0.25, 0]}, "active": False,
+             "components": [{"type": "ParticleSystem", "fields": {
+                 "loop": True, "playOnAwake": False, "duration": 1.0, "emissionRate": 1.5,
+                 "emissionRateMultiplier": 0.0, "maxParticles": 24, "startSpeed": 3.0,
+                 "startLifetime": 0.3, "spread": 0.6, "color": MINE_KINDS["Gold"][3]}}]},
             {"name": "Model", "transform": {"scale": [0.9, 0.9, 0.9]},
              "components": [{"type": "MeshFilter", "fields": {"mesh": "Cube"}},
                             {"type": "Renderer", "fields": {"materials": ["materials/mine_gold.json"]}}],
@@ -147,7 +155,9 @@ def level(key, name, sky, fog_start, fog_end, layers):
                               "overrides": [{"type": "MineActor", "fields": {
                                   "mineDataSO": f"data/mines/{kind.lower()}.json", "parentIndex": k}},
                                   {"object": "Model", "type": "Renderer", "fields": {
-                                      "materials": [f"materials/mine_{kind.lower()}.json"]}}]})
+                                      "materials": [f"materials/mine_{kind.lower()}.json"]}},
+                                  {"object": "Spray", "type": "ParticleSystem", "fields": {
+                                      "color": MINE_KINDS[kind][3]}}]})
             layer_objects.append({"name": f"Layer_{k}", "children": mines})
         groups.append({"name": f"MineGroup_{g}", "transform": {"position": [turret_x(g), 0, 0]},
                        "components": [{"type": "MineController", "fields": {

@@ -94,6 +94,7 @@ void GameManager::GameStatus_GameOver(bool isSuccess, float uiDelay) {
   if (isSuccess) {
     if (analytics) analytics->CompletedLevel(gameData()->Level + 1);
     gameData()->UpdateLevel(gameData()->Level + 1);
+    world().settings().SaveAtFrameEnd();
   } else if (analytics) {
     analytics->FailLevel(gameData()->Level + 1);
   }

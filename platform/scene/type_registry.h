@@ -1,8 +1,8 @@
 #pragma once
 // The classes scene data may name: components by their JSON type name with a factory and
 // their editor fields, data assets likewise, and checks run over a freshly built tree before
-// anything in it wakes. The concrete classes are registered by the application, which knows
-// every layer; this file knows none of them.
+// anything in it wakes. Each layer and game part registers its own classes; this file knows
+// none of them.
 
 #include <functional>
 #include <memory>
@@ -57,6 +57,16 @@ class CheckReport {
 
 /// A rule over a built tree (its roots), run before any of its components wakes.
 using TreeCheck = std::function<void(std::span<GameObject* const> roots, CheckReport& report)>;
+
+/// Every `T` in the trees under `roots`, inactive ones included: what a tree check walks.
+template <class T>
+std::vector<T*> ComponentsUnder(std::span<GameObject* const> roots) {
+  std::vector<T*> out;
+  for (GameObject* root : roots) {
+    for (T* found : root->GetComponentsInChildren<T>(true)) out.push_back(found);
+  }
+  return out;
+}
 
 class TypeRegistry {
  public:

@@ -253,6 +253,25 @@ TEST_F(PlayedScene, ShotsFlyFourFramesBeforeTheyLand) {
   EXPECT_GE(shortest, 4);
 }
 
+// Every block sprays chips in its own kind's colour while it is hit, and none at rest.
+TEST_F(PlayedScene, BlocksSprayInTheirKindsColourWhileHit) {
+  Frames(6);
+  const std::vector<MineActor*> mines = LevelMines();
+  ASSERT_FALSE(mines.empty());
+  for (const MineActor* mine : mines) {
+    ASSERT_TRUE(mine->vfx_brokingParticle) << mine->gameObject().Name();
+    EXPECT_EQ(mine->vfx_brokingParticle->color, mine->meshRenderer->sharedMaterial()->color) << mine->gameObject().Name();
+    ASSERT_TRUE(mine->vfx_brokingParticle->Particles().empty()) << "sprays at rest";
+  }
+  Click("btn_Play");
+  std::size_t spraying = 0;
+  for (int i = 0; i < 30 && spraying == 0; ++i) {
+    Frames(1);
+    for (const MineActor* mine : mines) spraying += !mine->vfx_brokingParticle->Particles().empty();
+  }
+  EXPECT_GT(spraying, 0u) << "no block sprayed in the first second of fire";
+}
+
 // The home screen offers play only: the upgrade menu comes with it.
 TEST_F(PlayedScene, TheUpgradeMenuWaitsForPlay) {
   Frames(6);

@@ -15,7 +15,6 @@
 #include <glm/gtc/constants.hpp>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <stb_image.h>
 
 #include "app/component_registry.h"
 #include "app/game_session.h"
@@ -25,20 +24,14 @@
 #include "platform/settings_store.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/world.h"
+#include "tests/support/run_output.h"
 #include "tests/support/skip_without_gl.h"
 #include "tests/support/temp_dir.h"
 
 namespace app {
 namespace {
 
-nlohmann::json LastLine(const std::string& text) {
-  std::istringstream in(text);
-  std::string line, last;
-  while (std::getline(in, line)) {
-    if (!line.empty()) last = line;
-  }
-  return nlohmann::json::parse(last, nullptr, false);
-}
+using qbtest::LastLine;
 
 class WindowRunnerTest : public ::testing::Test {
  protected:
@@ -79,15 +72,7 @@ engine::Rect LaidOut(const std::string& name, engine::ScreenSize size) {
   return {};
 }
 
-engine::FramePixels Load(const std::filesystem::path& file) {
-  engine::FramePixels picture;
-  int channels = 0;
-  unsigned char* png = stbi_load(file.string().c_str(), &picture.size.width, &picture.size.height, &channels, 4);
-  EXPECT_NE(png, nullptr) << file;
-  if (png) picture.rgba.assign(png, png + static_cast<std::size_t>(picture.size.width) * static_cast<std::size_t>(picture.size.height) * 4);
-  stbi_image_free(png);
-  return picture;
-}
+engine::FramePixels Load(const std::filesystem::path& file) { return qbtest::LoadPng(file); }
 
 // Pixels of `area` (bottom-left origin) that pass `test`.
 template <class Test>

@@ -1,5 +1,6 @@
 #include "app/game_session.h"
 
+#include "app/asset_validation.h"
 #include "app/component_registry.h"
 #include "app/run_reporter.h"
 #include "platform/console.h"

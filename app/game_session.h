@@ -11,6 +11,7 @@
 #include <ostream>
 #include <vector>
 
+#include "app/asset_validation.h"
 #include "app/autoplay.h"
 #include "app/input_script.h"
 #include "platform/prefab.h"
@@ -20,9 +21,6 @@
 namespace app {
 
 class RunStats;
-
-/// The scene every run plays, under the asset folder.
-inline constexpr const char* kMainScene = "scenes/main.json";
 
 /// The shipped scene read from its files. The database holds the templates the scene makes
 /// levels from, so it lives as long as the world that plays the scene.

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "app/asset_validation.h"
 #include "app/component_registry.h"
 #include "app/game_session.h"
 #include "app/input_script.h"

@@ -149,7 +149,7 @@ int RunWindow(const WindowRunOptions& options, std::ostream& out, std::ostream& 
         screenshotWritten = true;
       } else {
         err << "error: " << writeProblem << '\n';
-        exitCode = kExitBadInput;
+        exitCode = kExitWriteFailed;
       }
     }
     window->Present();

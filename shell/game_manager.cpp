@@ -12,10 +12,6 @@ namespace Vellmark::Managers {
 
 using ManagerFramework::Sub;
 
-namespace {
-constexpr const char* kConfigPath = "GameBase/gameBaseConfig";
-}
-
 void GameManager::MB_Listen(bool status) {
   if (status) {
     Subscribe("BtnClick_Play", Sub<&GameManager::BtnClick_Play>(this));

@@ -20,11 +20,20 @@ namespace Game {
 
 namespace {
 
-// Every kind the game asks the pool for has an entry; projectiles come last, since the pool
-// fills the last entry at start.
+// Made at start, all at one point: a bound keeps start-up short.
+constexpr int kMaxSpawnCount = 1000;
+
+// Every kind the game asks the pool for has an entry, each of a bounded count; projectiles come
+// last, since the pool fills the last entry at start.
 void CheckPool(std::span<engine::GameObject* const> roots, engine::CheckReport& report) {
   for (PoolManager* pool : engine::ComponentsUnder<PoolManager>(roots)) {
     const auto& entries = pool->CreatablePoolItems;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      if (entries[i].SpawnCount < 0 || entries[i].SpawnCount > kMaxSpawnCount) {
+        report.Error(pool->gameObject(), fmt::format("PoolManager.CreatablePoolItems[{}].SpawnCount", i),
+                     fmt::format("{} is outside 0..{}", entries[i].SpawnCount, kMaxSpawnCount));
+      }
+    }
     for (const PoolItemTypeEntry& entry : kPoolItemTypes) {
       auto it = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.PoolItemType == entry.value; });
       if (it == entries.end()) {

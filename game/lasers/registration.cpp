@@ -56,6 +56,11 @@ void CheckColors(std::span<GameObject* const> roots, CheckReport& report) {
   }
 }
 
+// A turret's shots pay in proportion to their damage: a negative power would take money.
+void CheckLaserTuning(const LaserDataSO& tuning, engine::AssetReport& report) {
+  if (tuning.laserProperty.attackPower < 0) report.Error("laserProperty.attackPower", "must be 0 or above");
+}
+
 }  // namespace
 
 void RegisterLaserTypes(engine::TypeRegistry& r) {
@@ -67,6 +72,7 @@ void RegisterLaserTypes(engine::TypeRegistry& r) {
   r.AddComponent<Scripts::Actors::Laser::UnlockLaserCanvasActor>("UnlockLaserCanvasActor");
   r.AddComponent<Scripts::Actors::Ball::BallActor>("BallActor");
   r.AddAsset<LaserDataSO>("LaserDataSO");
+  r.AddAssetRule(&CheckLaserTuning);
   r.AddCheck(&CheckLaserIds);
   r.AddCheck(&CheckColors);
 }

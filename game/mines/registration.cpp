@@ -1,9 +1,12 @@
 #include "game/mines/registration.h"
 
 #include <algorithm>
+#include <limits>
+#include <unordered_set>
 
 #include <fmt/format.h>
 
+#include "game/economy/upgrade_data.h"
 #include "game/mines/global_mine_controller.h"
 #include "game/mines/mine_actor.h"
 #include "game/mines/mine_actor_finder.h"
@@ -34,6 +37,9 @@ using engine::ComponentsUnder;
 using engine::GameObject;
 using namespace Scripts::Actors::Mine;
 
+// Bounds a level keeps, so that its start-up cannot become endless.
+constexpr std::size_t kMaxMinesPerLevel = 10000;
+
 // Each mine is listed once by its level and sits in a group, as MineActor::FindGroup reads it.
 void CheckMines(std::span<GameObject* const> roots, CheckReport& report) {
   // A mine's own template stands alone; placement matters once a level lists its mines.
@@ -42,32 +48,45 @@ void CheckMines(std::span<GameObject* const> roots, CheckReport& report) {
     if (inLevel && !mine->FindGroup()) {
       report.Error(mine->gameObject(), "", "a mine must sit two levels below a MineController");
     }
-    const auto* kind = mine->mineDataSO.get();
-    if (!kind) {
-      report.Error(mine->gameObject(), "MineActor.mineDataSO", "missing");
-    } else if (!(kind->mineProperty.health > 0) || !(kind->mineProperty.idealDamage > 0)) {
-      report.Error(mine->gameObject(), "MineActor.mineDataSO", "a mine kind needs health and idealDamage above 0");
-    }
+    // The kind's own values are checked on its asset, once.
+    if (!mine->mineDataSO) report.Error(mine->gameObject(), "MineActor.mineDataSO", "missing");
   }
   for (GlobalMineController* global : ComponentsUnder<GlobalMineController>(roots)) {
-    std::vector<MineActor*> listed;
+    if (global->mineActors.size() > kMaxMinesPerLevel) {
+      report.Error(global->gameObject(), "GlobalMineController.mineActors",
+                   fmt::format("{} mines; a level holds at most {}", global->mineActors.size(), kMaxMinesPerLevel));
+      continue;
+    }
+    std::unordered_set<const MineActor*> listed;
     for (std::size_t i = 0; i < global->mineActors.size(); ++i) {
       MineActor* mine = global->mineActors[i].Get();
       if (!mine) {
         report.Error(global->gameObject(), fmt::format("GlobalMineController.mineActors[{}]", i), "missing");
-      } else if (std::find(listed.begin(), listed.end(), mine) != listed.end()) {
+      } else if (!listed.insert(mine).second) {
         report.Error(global->gameObject(), fmt::format("GlobalMineController.mineActors[{}]", i),
                      fmt::format("\"{}\" is listed twice", CheckReport::PathOf(mine->gameObject())));
-      } else {
-        listed.push_back(mine);
       }
     }
     for (MineActor* mine : global->transform().Root().gameObject().GetComponentsInChildren<MineActor>(true)) {
-      if (std::find(listed.begin(), listed.end(), mine) == listed.end()) {
+      if (!listed.contains(mine)) {
         report.Error(global->gameObject(), "GlobalMineController.mineActors",
                      fmt::format("\"{}\" is not listed", CheckReport::PathOf(mine->gameObject())));
       }
     }
+  }
+}
+
+// A kind's values: money flows from them, so none may make it negative or endless.
+void CheckMineKind(const MineDataSO& kind, engine::AssetReport& report) {
+  const MineProperty& p = kind.mineProperty;
+  if (!(p.health > 0)) report.Error("mineProperty.health", "must be above 0");
+  if (!(p.idealDamage > 0)) report.Error("mineProperty.idealDamage", "must be above 0");
+  // A whole mine at the highest income level still pays a finite amount.
+  const float maxEarn = std::numeric_limits<float>::max() / UpgradeData::IncomePerCostFactor.back();
+  if (!(p.earn >= 0)) {
+    report.Error("mineProperty.earn", "must be 0 or above");
+  } else if (p.earn > maxEarn) {
+    report.Error("mineProperty.earn", fmt::format("must be at most {:g}", maxEarn));
   }
 }
 
@@ -84,6 +103,7 @@ void RegisterMineTypes(engine::TypeRegistry& r) {
   r.AddComponent<MineBrokeParticleActor>("MineBrokeParticleActor");
   r.AddComponent<MineCollectedMoneyParticleActor>("MineCollectedMoneyParticleActor");
   r.AddAsset<MineDataSO>("MineDataSO");
+  r.AddAssetRule(&CheckMineKind);
   r.AddCheck(&CheckMines);
 }
 

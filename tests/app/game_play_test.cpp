@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "app/asset_validation.h"
 #include "app/component_registry.h"
 #include "app/game_session.h"
 #include "app/headless_runner.h"

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "app/asset_validation.h"
 #include "app/component_registry.h"
 #include "app/game_session.h"
 #include "app/window_runner.h"
@@ -275,6 +276,16 @@ TEST_F(WindowRunnerTest, UnwritableScreenshotIsRefusedBeforeTheRun) {
   options.screenshot = data.path() / "no such folder" / "shot.png";
   EXPECT_EQ(Run(options), kExitBadInput);
   EXPECT_NE(err.str().find("no such folder"), std::string::npos) << err.str();
+}
+
+// A disk that fills while the picture is written is a failure, not a screenshot.
+TEST_F(WindowRunnerTest, AScreenshotOntoAFullDiskFailsWithExit1) {
+  WindowRunOptions options;
+  options.frames = 1;
+  options.screenshot = "/dev/full";
+  EXPECT_EQ(Run(options), kExitWriteFailed);
+  EXPECT_NE(err.str().find("cannot write /dev/full: No space left on device"), std::string::npos) << err.str();
+  EXPECT_EQ(out.str().find("\"screenshot\""), std::string::npos) << out.str();
 }
 
 }  // namespace

@@ -76,10 +76,13 @@ bool WorthBuying(int price, float money, float reserve) {
 // Buttons found under another widget are remembered in `hidden`, so the panel is not
 // opened again only for them.
 const char* CheapestAffordable(engine::World& world, const DataManager& data, int current, float reserve,
+                               const std::vector<engine::Ref<Game::UpgradeMenuActor>>& buttons,
                                std::vector<std::string>& hidden) {
   const char* best = nullptr;
   int bestPrice = std::numeric_limits<int>::max();
-  for (Game::UpgradeMenuActor* button : world.FindObjectsOfType<Game::UpgradeMenuActor>(true)) {
+  for (const engine::Ref<Game::UpgradeMenuActor>& ref : buttons) {
+    Game::UpgradeMenuActor* button = ref.Get();
+    if (!button) continue;
     const int price = data.GetPrice(button->upgradeType, current);
     if (data.IsMaxLevel(button->upgradeType, current) || !WorthBuying(price, data.Money(), reserve) ||
         price >= bestPrice) {
@@ -121,6 +124,17 @@ int TurretWithAPurchase(const DataManager& data, const Game::LaserManager& laser
 }
 
 }  // namespace
+
+const std::vector<engine::Ref<Game::UpgradeMenuActor>>& AutoPlayer::Buttons(engine::World& world) {
+  const bool gone = std::any_of(_buttons.begin(), _buttons.end(), [](const auto& b) { return !b.Get(); });
+  if (_buttons.empty() || gone) {
+    _buttons.clear();
+    for (Game::UpgradeMenuActor* button : world.FindObjectsOfType<Game::UpgradeMenuActor>(true)) {
+      _buttons.emplace_back(button);
+    }
+  }
+  return _buttons;
+}
 
 bool AutoPlayer::Click(engine::World& world, const char* name) {
   std::optional<glm::vec2> at = PressPoint(world, name);
@@ -225,7 +239,7 @@ void AutoPlayer::Decide(engine::World& world, double time, double frameSeconds) 
   }
   // The turrets hold fire while the panel is open, so it opens only to buy and closes after.
   const bool panelOpen = world.Find("btn_UpgradeClose") != nullptr;
-  if (const char* button = CheapestAffordable(world, *data, current, reserve, _hidden)) {
+  if (const char* button = CheapestAffordable(world, *data, current, reserve, Buttons(world), _hidden)) {
     if (panelOpen ? Click(world, button) : Click(world, "btn_UpgradeMenu")) return;
   } else if (panelOpen && Click(world, "btn_UpgradeClose")) {
     return;

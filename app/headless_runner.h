@@ -29,6 +29,10 @@ struct HeadlessOptions {
   std::optional<std::filesystem::path> assetDir;
   /// A CSV file for the run's timeline, one row every 10 s of play (see RunStats).
   std::optional<std::filesystem::path> timeline;
+  /// Seconds of absence to make up for at launch, instead of the stored last-seen time.
+  std::optional<double> away;
+  /// Off: no making up for the time away.
+  bool offlineProgress = true;
 };
 
 /// The first problem with `options`, naming the flag, or empty.

@@ -39,6 +39,10 @@ int main(int argc, char** argv) {
   std::string timeline;
   cli.add_option("--timeline", timeline, "With --headless: write a CSV row every 10 s of play to this file")
       ->needs(headlessFlag);
+  cli.add_option("--away", options.away, "Make up for SECONDS of absence at launch (instead of the stored time)")
+      ->check(CLI::Range(0.0, 1e9));
+  bool noOffline = false;
+  cli.add_flag("--no-offline-progress", noOffline, "Do not make up for the time away at launch");
   auto* shot = cli.add_option("--screenshot", screenshot, "Draw --frames N frames and write the last as a PNG")
                    ->needs(frames)
                    ->check(nonEmpty);
@@ -70,6 +74,7 @@ int main(int argc, char** argv) {
   if (!assetDir.empty()) options.assetDir = assetDir;
   if (!timeline.empty()) options.timeline = timeline;
   if (fixedDt) options.fixedDt = *fixedDt;
+  options.offlineProgress = !noOffline;
   if (seed) options.seed = *seed;
   const bool windowMode = !screenshot.empty() || frameStats;
   if (headless && windowMode) {
@@ -91,6 +96,8 @@ int main(int argc, char** argv) {
   window.dataDir = options.dataDir;
   window.inputScript = options.inputScript;
   window.autoplay = options.autoplay;
+  window.away = options.away;
+  window.offlineProgress = options.offlineProgress;
   window.assetDir = options.assetDir;
   window.frameStats = frameStats;
   window.fixedDt = fixedDt;

@@ -192,6 +192,19 @@ TEST_F(DataManagerTest, MoneyAndUnlocksSurviveARelaunch) {
   EXPECT_FALSE(Data().IsLaserUnlocked(1));
 }
 
+// A sum past the largest float would be infinite, stored as null and read back as 0.
+TEST_F(DataManagerTest, MoneySaturatesAtTheLargestAmountAndSurvivesARelaunch) {
+  constexpr float kMax = std::numeric_limits<float>::max();
+  Open();
+  Data().IncrementMoney(kMax);
+  Data().IncrementMoney(kMax);
+  EXPECT_EQ(Data().Money(), kMax);
+  Relaunch();
+  EXPECT_EQ(Data().Money(), kMax);
+  Data().DecrementMoney(1e38f);
+  EXPECT_LT(Data().Money(), kMax);
+}
+
 TEST_F(DataManagerTest, StoredNegativeMoneyReadsAsNoneAndIsKeptAside) {
   Open({{kMoneyKey, R"({"Money":-5e20})"}});
   EXPECT_EQ(Data().Money(), 0.0f);

@@ -211,6 +211,10 @@ void SettingsDatabase::Commit(const Batch& batch) {
   }
 }
 
+bool SettingsDatabase::TruncateLog() {
+  return sqlite3_wal_checkpoint_v2(_db.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_OK;
+}
+
 SettingsStore::SettingsStore(fs::path dataDir, Console& console, SettingsWriter writer)
     : _dataDir(std::move(dataDir)), _file(_dataDir / "settings.sqlite3"), _console(console) {
   Open();
@@ -406,9 +410,15 @@ void SettingsStore::EndFrame() {
       errors.swap(_errors);
     }
     if (handed) _wake.notify_one();
-  } else if (_db && !_frameChanges.empty()) {
+  } else if (_db && (!_frameChanges.empty() || RetryDue())) {
     if (std::optional<std::string> error = CommitBatch(std::move(_frameChanges), false)) errors.push_back(*error);
   }
+  std::vector<std::string> notes;
+  {
+    const std::lock_guard lock(_mutex);
+    notes.swap(_notes);
+  }
+  for (const std::string& note : notes) _console.Log(note);
   // What is left is superseded (or unsaved when memory only); freed outside the lock.
   _frameChanges.clear();
   ReportErrors(std::move(errors));
@@ -449,7 +459,13 @@ void SettingsStore::ReportErrors(std::vector<std::string> errors) {
 void SettingsStore::WriterLoop() {
   std::unique_lock lock(_mutex);
   for (;;) {
-    _wake.wait(lock, [this] { return !_pending.empty() || _stopping; });
+    const auto wanted = [this] { return !_pending.empty() || _stopping; };
+    // Kept changes are retried on their own when nothing new comes to carry them.
+    if (_failed.empty()) {
+      _wake.wait(lock, wanted);
+    } else {
+      _wake.wait_until(lock, _retryAt, wanted);
+    }
     // Close hands everything over as it sets _stopping, so this pass is the last.
     const bool last = _stopping;
     SettingsDatabase::Batch batch;
@@ -465,6 +481,52 @@ void SettingsStore::WriterLoop() {
   }
 }
 
+namespace {
+constexpr double kFirstRetrySeconds = 0.25;
+constexpr double kLongestRetrySeconds = 30.0;
+}  // namespace
+
+std::optional<std::string> SettingsStore::AfterFailedCommit(SettingsDatabase::Batch& batch, const std::string& error,
+                                                            bool last) {
+  // A full disk is usually full of the log: give its space back and try again at once.
+  if (_db->TruncateLog()) {
+    try {
+      _db->Commit(batch);
+      batch.clear();
+      AfterCommit();
+      return std::nullopt;
+    } catch (const std::exception&) {
+    }
+  }
+  // Nothing is dropped: the changes stay in memory and ride along with every later commit.
+  const std::size_t kept = batch.size();
+  _failed.swap(batch);
+  _retryDelay = _failing ? std::min(_retryDelay * 2.0, kLongestRetrySeconds) : kFirstRetrySeconds;
+  _retryAt = std::chrono::steady_clock::now() +
+             std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(_retryDelay));
+  if (last) {
+    return fmt::format("Settings: saving {} change(s) to '{}' failed ({}); they are lost as the game closes", kept,
+                       _file.string(), error);
+  }
+  if (_failing) return std::nullopt;  // said once, until it works again
+  _failing = true;
+  return fmt::format("Settings: saving {} change(s) to '{}' failed ({}); keeping them in memory and retrying", kept,
+                     _file.string(), error);
+}
+
+void SettingsStore::AfterCommit() {
+  if (!_failing) return;
+  _failing = false;
+  _retryDelay = 0.0;
+  const std::string note = fmt::format("Settings: saving to '{}' works again; nothing was lost", _file.string());
+  const std::lock_guard lock(_mutex);
+  _notes.push_back(note);
+}
+
+bool SettingsStore::RetryDue() const {
+  return !_failed.empty() && std::chrono::steady_clock::now() >= _retryAt;
+}
+
 std::optional<std::string> SettingsStore::CommitBatch(SettingsDatabase::Batch batch, bool last) {
   // Only the writer (or, without one, the main thread) touches _failed and _db here.
   // Earlier failed changes are older than anything pending: pending values win.
@@ -477,13 +539,8 @@ std::optional<std::string> SettingsStore::CommitBatch(SettingsDatabase::Batch ba
   } catch (const std::exception& e) {
     error = e.what();
   }
-  if (error) {
-    std::string text = fmt::format("Settings: saving {} change(s) to '{}' failed ({}); {}", batch.size(),
-                                   _file.string(), *error,
-                                   last ? "they are kept in memory only" : "retrying with the next change");
-    _failed.swap(batch);
-    return text;
-  }
+  if (error) return AfterFailedCommit(batch, *error, last);
+  AfterCommit();
   std::function<void()> committed;
   {
     const std::lock_guard lock(_mutex);

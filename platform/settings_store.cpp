@@ -113,13 +113,22 @@ void SettingsDatabase::Validate() {
                : code == SQLITE_CORRUPT ? "it is damaged"
                                         : "it cannot be read");
     };
+    // integrity_check, not quick_check: only it compares the key index with the table, and a
+    // damaged index lets a second row of the same key in.
     sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &raw, nullptr) != SQLITE_OK) unreadable();
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &raw, nullptr) != SQLITE_OK) unreadable();
     const Statement check(raw);
     if (sqlite3_step(raw) != SQLITE_ROW) unreadable();
-    const std::string_view result = ColumnText(raw, 0);
-    if (result != "ok")
-      throw std::runtime_error(fmt::format("it is damaged: quick_check says {}", result));
+    const std::string first(ColumnText(raw, 0));
+    if (first != "ok") {
+      // Only the index is wrong when every fault names it: that is mended from the table.
+      bool onlyIndex = true;
+      for (int rc = SQLITE_ROW; rc == SQLITE_ROW; rc = sqlite3_step(raw)) {
+        onlyIndex = onlyIndex && ColumnText(raw, 0).find(" index ") != std::string_view::npos;
+      }
+      if (!onlyIndex) throw std::runtime_error(fmt::format("it is damaged: integrity_check says {}", first));
+      _indexFault = first;
+    }
   }
 
   bool tableExists = false;
@@ -161,6 +170,37 @@ void SettingsDatabase::Validate() {
       sqlite3_exec(db, "CREATE TABLE settings(key TEXT PRIMARY KEY, value TEXT NOT NULL)", nullptr,
                    nullptr, nullptr) != SQLITE_OK)
     Fail(db, "its 'settings' table cannot be created");
+  if (!_indexFault.empty()) RepairIndex();
+}
+
+void SettingsDatabase::RepairIndex() {
+  sqlite3* db = _db.get();
+  // The table is read past the index; of rows sharing a key the last inserted is the newest.
+  const int before = Count("SELECT count(*) FROM settings NOT INDEXED");
+  // Rows are copied rather than deleted: a delete would have to find them in the broken index.
+  const char* mend =
+      "BEGIN IMMEDIATE;"
+      "CREATE TABLE settings_mended(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+      "INSERT INTO settings_mended SELECT key, value FROM settings NOT INDEXED WHERE rowid IN "
+      "(SELECT max(rowid) FROM settings NOT INDEXED GROUP BY key);"
+      "DROP TABLE settings;"
+      "ALTER TABLE settings_mended RENAME TO settings;"
+      "COMMIT;";
+  if (sqlite3_exec(db, mend, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    const std::string why = sqlite3_errmsg(db);
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw std::runtime_error(
+        fmt::format("it is damaged ({}) and its index cannot be rebuilt: {}", _indexFault, why));
+  }
+  const int dropped = before - Count("SELECT count(*) FROM settings");
+  _repaired = fmt::format("its key index was damaged ({}); rebuilt it from the table, keeping the newest of {} "
+                          "duplicated row(s)",
+                          _indexFault, dropped);
+}
+
+int SettingsDatabase::Count(const char* sql) const {
+  const Statement count = Prepare(sql);
+  return sqlite3_step(count.get()) == SQLITE_ROW ? sqlite3_column_int(count.get(), 0) : 0;
 }
 
 std::vector<std::pair<std::string, std::string>> SettingsDatabase::ReadAll() const {
@@ -244,6 +284,7 @@ void SettingsStore::Open() {
     try {
       _db.emplace(_file);
       for (auto& [key, value] : _db->ReadAll()) _values.insert_or_assign(key, std::move(value));
+      if (!_db->Repaired().empty()) _console.Error(fmt::format("Settings: '{}': {}", _file.string(), _db->Repaired()));
       return std::nullopt;
     } catch (const std::exception& e) {
       _db.reset();

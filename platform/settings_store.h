@@ -49,6 +49,8 @@ class SettingsDatabase {
   /// Moves the write-ahead log into the file and empties it, giving its disk space back: after
   /// a failed commit on a full disk the log is what fills it. False when it could not.
   bool TruncateLog();
+  /// What was mended when the file was opened (a rebuilt key index), or empty.
+  const std::string& Repaired() const { return _repaired; }
 
  private:
   struct CloseDb {
@@ -62,10 +64,14 @@ class SettingsDatabase {
   Statement Prepare(const char* sql) const;
   void Validate();
   void Step(sqlite3_stmt* statement);
+  void RepairIndex();
+  int Count(const char* sql) const;
 
   // Declared first so it is closed after every statement is finalized.
   std::unique_ptr<sqlite3, CloseDb> _db;
   Statement _begin, _commit, _rollback, _upsert, _delete;
+  std::string _indexFault;
+  std::string _repaired;
 };
 
 /// The player's stored settings. Reads and writes touch memory; EndFrame hands the

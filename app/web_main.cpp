@@ -13,15 +13,19 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <CLI/CLI.hpp>
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "app/game_session.h"
 #include "app/headless_runner.h"
+#include "app/input_script.h"
 #include "app/run_reporter.h"
 #include "platform/sdl/gl_scene_renderer.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/web/web_canvas.h"
 #include "platform/web/web_haptics.h"
 #include "platform/web/web_storage.h"
@@ -90,6 +94,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* qb_status() {
   if (!page || !page->play) return "{}";
   Page& p = *page;
   nlohmann::ordered_json json = app::RunSummary(p.play->world(), *p.play->stats());
+  // What a reload must bring back, as stored: upgrades and unlocks per turret, broken blocks.
+  nlohmann::ordered_json progress = nlohmann::ordered_json::object();
+  for (const char* record : {"LaserUpgradeData", "MineData", "GameData"}) {
+    const std::string text = p.play->world().settings().GetString(fmt::format("__ENTITY({})#default", record));
+    nlohmann::ordered_json value = nlohmann::ordered_json::parse(text, nullptr, false);
+    progress[record] = value.is_discarded() ? nlohmann::ordered_json(nullptr) : std::move(value);
+  }
+  json["progress"] = std::move(progress);
+  json["errors"] = p.play->world().console().ErrorCount();
   json["stopped"] = p.stopped;
   json["width"] = p.canvas->DrawableSize().width;
   json["height"] = p.canvas->DrawableSize().height;
@@ -99,6 +112,28 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* qb_status() {
   json["timed_frames"] = p.intervals.size();
   p.status = json.dump();
   return p.status.c_str();
+}
+
+// Where the object `name` is on the canvas, for tests: {"x","y"} in canvas pixels from the
+// bottom left where a click presses, with "w","h" for a UI rectangle; or {"error"}.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* qb_locate(const char* name) {
+  if (!page || !page->play) return "{}";
+  engine::World& world = page->play->world();
+  nlohmann::ordered_json json;
+  std::variant<glm::vec2, std::string> point = app::ClickPoint(world, name);
+  if (auto* error = std::get_if<std::string>(&point)) {
+    json["error"] = std::string(name) + " " + *error;
+  } else {
+    json["x"] = std::get<glm::vec2>(point).x;
+    json["y"] = std::get<glm::vec2>(point).y;
+    engine::GameObject* object = world.Find(name);
+    if (const auto* rect = object ? object->GetComponent<engine::RectTransform>() : nullptr) {
+      json["w"] = rect->ScreenRect().size.x;
+      json["h"] = rect->ScreenRect().size.y;
+    }
+  }
+  page->status = json.dump();
+  return page->status.c_str();
 }
 
 int main(int argc, char** argv) {

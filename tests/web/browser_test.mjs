@@ -1,7 +1,8 @@
 // Plays the browser build in headless chromium as a phone would, with touches only, and
 // compares it with the native build. Run by scripts/web --test:
 //   node tests/web/browser_test.mjs --site build-web/site --node-build build-web/bin/quarrybeam-node.js
-//        --native build-check/bin/quarrybeam --npm build-web/npm [--only NAME]
+//        --native build-check/bin/quarrybeam --npm build-web/npm [--only NAME] [--save DIR]
+// --save keeps the browser's picture of the comparison as DIR/browser.png.
 import { spawn, execFileSync } from 'node:child_process';
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
@@ -213,7 +214,9 @@ const tests = {
       const page = await openPage(browser, `/?seed=${seed}&fixed-dt=${1 / 60}&frames=${frames}&autoplay`);
       await waitFor(page, `${frames} frames`, (s) => s.stopped, 120);
       const canvas = await page.$('#canvas');
-      const web = decodePng(Buffer.from(await canvas.screenshot({ encoding: 'binary', type: 'png' })));
+      const png = Buffer.from(await canvas.screenshot({ encoding: 'binary', type: 'png' }));
+      if (options.save) fs.writeFileSync(path.join(options.save, 'browser.png'), png);
+      const web = decodePng(png);
       const native = decodePng(fs.readFileSync(nativeShot));
       check(web.width === native.width && web.height === native.height,
         `sizes: ${web.width} x ${web.height} in the browser, ${native.width} x ${native.height} native`);

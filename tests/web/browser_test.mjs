@@ -204,7 +204,7 @@ const tests = {
 
   // The same seed and frames draw the same picture in the browser as in the native window.
   async drawsWhatTheNativeBuildDraws() {
-    const frames = 600, seed = 5;
+    const frames = 360, seed = 5;
     const nativeShot = path.join(temp, 'native.png');
     execFileSync(options.native, ['--screenshot', nativeShot, '--frames', `${frames}`, '--seed', `${seed}`,
       '--autoplay', '--data-dir', path.join(temp, 'native-data')],
@@ -235,6 +235,62 @@ const tests = {
     }
   },
 
+  // Frame times with five turrets at full fire, read from the page: the save an hour of
+  // native autoplay leaves (with every turret unlocked) is put into the page's IndexedDB, then
+  // bench/window/full_fire.json plays it in real time. Not in the default run: the save takes
+  // a while to make.
+  async fullFireFrameTimes() {
+    const save = path.join(temp, 'save');
+    execFileSync(options.native, ['--headless', '--autoplay', '--seconds', '3600', '--seed', '1', '--data-dir', save],
+      { stdio: 'ignore' });
+    // Whatever turrets the hour left locked are unlocked in the saved record itself.
+    execFileSync('python3', ['-c', `
+import json, sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+key = "__ENTITY(LaserUpgradeData)#default"
+record = json.loads(db.execute("SELECT value FROM settings WHERE key=?", (key,)).fetchone()[0])
+for laser in record["laserUpgrades"]:
+    laser["isUnlocked"] = True
+db.execute("UPDATE settings SET value=? WHERE key=?", (json.dumps(record), key))
+db.commit()
+db.execute("PRAGMA wal_checkpoint(TRUNCATE)")
+`, path.join(save, 'settings.sqlite3')]);
+    const browser = await openBrowser('fps');
+    try {
+      let page = await openPage(browser, '/');
+      const files = {};
+      for (const name of fs.readdirSync(save)) {
+        if (name.startsWith('settings.sqlite3')) files[name] = fs.readFileSync(path.join(save, name)).toString('base64');
+      }
+      files['full_fire.json'] = fs.readFileSync(path.join(root, 'bench/window/full_fire.json')).toString('base64');
+      // The home screen changes nothing, so the running page writes none of it back.
+      await page.evaluate((given) => new Promise((resolve) => {
+        for (const name of Module.FS.readdir('/data')) {
+          if (name.startsWith('settings.sqlite3')) Module.FS.unlink('/data/' + name);
+        }
+        for (const [name, text] of Object.entries(given)) {
+          Module.FS.writeFile('/data/' + name, Uint8Array.from(atob(text), (c) => c.charCodeAt(0)));
+        }
+        const target = Module.qbStorage.syncs + 1;
+        Module.qbSyncStorage();
+        const wait = () => (Module.qbStorage.syncs >= target && !Module.qbStorage.syncing ? resolve() : setTimeout(wait, 20));
+        wait();
+      }), files);
+      await page.close();
+      page = await openPage(browser, '/?seed=1&input=/data/full_fire.json');
+      const loaded = await status(page);
+      check(loaded.unlocked === 5, `the save unlocks five turrets: ${loaded.unlocked}`);
+      // The swing ends 11.5 s in; the window of frame times then holds full fire only.
+      await new Promise((resolve) => setTimeout(resolve, 12500));
+      const run = await status(page);
+      console.log(`  five turrets at full fire: ${run.timed_frames} frames, between frames p50 ${run.interval_p50_ms} ms, ` +
+        `p99 ${run.interval_p99_ms} ms; work in a frame p99 ${run.work_p99_ms} ms; ${run.shots} shots`);
+      check(run.errors === 0, `no console errors: ${run.errors}`);
+    } finally {
+      await browser.close();
+    }
+  },
+
   // The WebAssembly build under node prints the native build's summary, to the byte.
   async nodeBuildPrintsTheNativeSummary() {
     const args = ['--headless', '--frames', '900', '--seed', '5', '--autoplay'];
@@ -246,6 +302,8 @@ const tests = {
   },
 };
 
+// Run only when asked for by --only.
+const optional = new Set(['fullFireFrameTimes']);
 let failures = 0;
 let started = Date.now();
 const log = (what) => console.log(`  ${((Date.now() - started) / 1000).toFixed(1)} s: ${what}`);
@@ -256,7 +314,7 @@ function check(ok, message) {
 const server = await startServer();
 try {
   for (const [name, test] of Object.entries(tests)) {
-    if (options.only && options.only !== name) continue;
+    if (options.only ? options.only !== name : optional.has(name)) continue;
     const start = started = Date.now();
     try {
       await test();

@@ -1,5 +1,6 @@
 #include "app/game_session.h"
 
+#include "app/asset_validation.h"
 #include "app/component_registry.h"
 #include "app/run_reporter.h"
 #include "platform/console.h"
@@ -43,6 +44,7 @@ engine::World& GameSession::OpenWorld(std::ostream* console) {
   worldOptions.dataDir = _options.dataDir;
   worldOptions.assetDir = _options.assetDir;
   worldOptions.seed = _options.seed;
+  _console = console;
   engine::Console::Sink sink;
   if (console) {
     sink = [console](engine::LogType type, std::string_view text) {
@@ -59,7 +61,8 @@ bool GameSession::Load(std::ostream& err) {
   if (_options.reportStatus) _world->CreateObject("RunReporter").AddComponent<RunReporter>();
   if (_options.tally) _stats = &_world->CreateObject("RunStats").AddComponent<RunStats>();
   if (_options.autoplay) _autoplayer.emplace();
-  _script.emplace(std::move(_steps));
+  if (!_script) _script.emplace(std::move(_steps));
+  if (_options.attach) _options.attach(*_world);
   return true;
 }
 
@@ -70,7 +73,12 @@ bool GameSession::Step(double frameStart, double dt, std::ostream& err) {
   }
   if (_autoplayer) _autoplayer->Feed(*_world, frameStart, dt);
   _world->Step(static_cast<float>(dt));
-  return true;
+  if (!_world->RelaunchRequested()) return true;
+  _world->Shutdown();
+  _world.reset();
+  OpenWorld(_console);
+  if (_options.prepare && !_options.prepare(*_world)) return false;
+  return Load(err);
 }
 
 }  // namespace app

@@ -5,11 +5,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <vector>
 
+#include "app/asset_validation.h"
 #include "app/autoplay.h"
 #include "app/input_script.h"
 #include "platform/prefab.h"
@@ -19,9 +21,6 @@
 namespace app {
 
 class RunStats;
-
-/// The scene every run plays, under the asset folder.
-inline constexpr const char* kMainScene = "scenes/main.json";
 
 /// The shipped scene read from its files. The database holds the templates the scene makes
 /// levels from, so it lives as long as the world that plays the scene.
@@ -52,6 +51,11 @@ struct SessionOptions {
   bool reportStatus = false;
   /// Counts the run's play for the summary (RunStats).
   bool tally = true;
+  /// Run on a world the session remakes when the game relaunches, before its scene loads
+  /// (the runner's own set-up of its first world); false ends the run.
+  std::function<bool(engine::World&)> prepare;
+  /// Run on every world once its scene is loaded: where a runner hands the game its devices.
+  std::function<void(engine::World&)> attach;
 };
 
 class GameSession {
@@ -70,7 +74,9 @@ class GameSession {
   /// breaks a rule is left asleep and playing it would only mislead: false, faults printed.
   bool Load(std::ostream& err);
   /// Feeds the scripted and automatic input of the frame that starts at `frameStart` and
-  /// steps it by `dt`. False, the problem printed, when the script cannot go on.
+  /// steps it by `dt`. False, the problem printed, when the script cannot go on. A world
+  /// that asked to relaunch is shut down (its settings flushed) and a new one loads the scene
+  /// from the stored state; the script plays on.
   bool Step(double frameStart, double dt, std::ostream& err);
 
   engine::World& world() { return *_world; }
@@ -85,6 +91,7 @@ class GameSession {
   std::optional<InputScriptPlayer> _script;
   std::optional<AutoPlayer> _autoplayer;
   RunStats* _stats = nullptr;
+  std::ostream* _console = nullptr;
 };
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "app/asset_validation.h"
 #include "app/component_registry.h"
 #include "app/game_session.h"
 #include "app/input_script.h"
@@ -86,7 +87,7 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream&
   session.reportStatus = true;
   GameSession play(std::move(session));
   if (!play.ReadFiles(err)) return 2;
-  engine::World& world = play.OpenWorld(&out);
+  play.OpenWorld(&out);
   if (!play.Load(err)) return 2;
 
   std::int64_t frames = options.frames.value_or(0);
@@ -94,13 +95,15 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream&
     frames = static_cast<std::int64_t>(std::ceil(options.seconds.value_or(10.0) / options.fixedDt - 1e-9));
   }
   int exitCode = 0;
-  for (std::int64_t i = 0; i < frames && !world.QuitRequested(); ++i) {
+  for (std::int64_t i = 0; i < frames && !play.world().QuitRequested(); ++i) {
     if (!play.Step(static_cast<double>(i) * options.fixedDt, options.fixedDt, err)) {
       exitCode = 2;
       break;
     }
   }
 
+  // A relaunch made a new world: the summary is of the last one.
+  engine::World& world = play.world();
   nlohmann::ordered_json summary = RunSummary(world, *play.stats());
   world.Shutdown();
   summary["errors"] = world.console().ErrorCount();

@@ -1,8 +1,6 @@
 #include "app/input_script.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <string_view>
 #include <variant>
 
@@ -10,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/lasers/unlock_laser_canvas_actor.h"
+#include "platform/file_read.h"
 #include "platform/physics/collider.h"
 #include "platform/render/camera.h"
 #include "platform/ui/canvas.h"
@@ -105,24 +104,11 @@ std::string ParseStep(const nlohmann::json& json, InputStep& step) {
 
 }  // namespace
 
-std::optional<std::string> ReadScriptFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 bool LoadInputScript(const std::filesystem::path& path, std::vector<InputStep>& steps, std::ostream& err) {
-  const std::string name = ShortName(path.string());
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    err << "error: input script " << name << " is a directory\n";
-    return false;
-  }
-  std::optional<std::string> text = ReadScriptFile(path);
+  std::string problem;
+  std::optional<std::string> text = engine::ReadRegularFile(path, problem, kMaxScriptBytes);
   if (!text) {
-    err << "error: cannot read input script " << name << '\n';
+    err << "error: input script " << ShortName(path.string()) << ' ' << problem << '\n';
     return false;
   }
   ParsedScript script = ParseInputScript(*text, path.string());

@@ -58,11 +58,11 @@ struct ParsedScript {
 
 ParsedScript ParseInputScript(const std::string& text, const std::string& fileName);
 
-/// The whole of a script file as text; nothing when it cannot be opened.
-std::optional<std::string> ReadScriptFile(const std::filesystem::path& path);
+/// The largest script read: some hundred thousand steps.
+inline constexpr std::size_t kMaxScriptBytes = std::size_t{4} << 20;
 
 /// Reads and parses the script at `path` into `steps`; false after writing the reason
-/// (a folder, an unreadable file, the failing step) to `err`.
+/// (not a regular file, too large, unreadable, the failing step) to `err`.
 bool LoadInputScript(const std::filesystem::path& path, std::vector<InputStep>& steps, std::ostream& err);
 
 /// Where a click on the object `name` presses, in pixels from the bottom left: a UI

@@ -29,17 +29,21 @@ int main(int argc, char** argv) {
       ->excludes(frames);
   cli.add_option("--fixed-dt", fixedDt, "Seconds per frame")->check(CLI::Range(app::kMinFixedDt, app::kMaxFixedDt));
   cli.add_option("--seed", seed, "Seed of the run's randomness (the window draws one when not given)");
-  cli.add_option("--data-dir", dataDir, "Folder for stored progress and logs");
-  cli.add_option("--assets", assetDir, "Asset folder to play instead of the shipped one");
-  cli.add_option("--input", inputScript, "JSON script of timed taps, clicks, swipes, drags and keys");
+  // An empty path would silently mean "not given" (an empty data dir, the real save folder).
+  const CLI::Validator nonEmpty([](std::string& text) { return text.empty() ? std::string("must not be empty") : ""; },
+                                "PATH");
+  cli.add_option("--data-dir", dataDir, "Folder for stored progress and logs")->check(nonEmpty);
+  cli.add_option("--assets", assetDir, "Asset folder to play instead of the shipped one")->check(nonEmpty);
+  cli.add_option("--input", inputScript, "JSON script of timed taps, clicks, swipes, drags and keys")->check(nonEmpty);
   cli.add_flag("--autoplay", options.autoplay, "Let a simple scripted player play");
   auto* shot = cli.add_option("--screenshot", screenshot, "Draw --frames N frames and write the last as a PNG")
-                   ->needs(frames);
+                   ->needs(frames)
+                   ->check(nonEmpty);
   cli.add_flag("--frame-stats", frameStats, "Play in the window and end with frame times and memory as JSON")
       ->excludes(shot);
   std::string checkDir;
   CLI::App* check = cli.add_subcommand("check-assets", "Check every asset file and exit non-zero on a fault");
-  check->add_option("DIR", checkDir, "Asset folder (the shipped one when left out)");
+  check->add_option("DIR", checkDir, "Asset folder (the shipped one when left out)")->check(nonEmpty);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {

@@ -42,6 +42,7 @@ constexpr double kLongestStep = 0.1;
 struct Page {
   std::unique_ptr<engine::WebCanvas> canvas;  // outlives the world, which draws through it
   std::unique_ptr<app::GameSession> play;
+  std::shared_ptr<engine::WebHapticsPlayer> haptics;  // outlives a relaunch
   std::optional<double> fixedDt;
   std::optional<std::int64_t> frameLimit;
   double gameTime = 0.0;
@@ -169,25 +170,31 @@ int main(int argc, char** argv) {
   session.seed = seed ? *seed : std::random_device{}();
   if (!inputScript.empty()) session.inputScript = inputScript;
   session.autoplay = autoplay;
-  page->play = std::make_unique<app::GameSession>(std::move(session));
-  if (!page->play->ReadFiles(std::cerr)) return 2;
-  engine::World& world = page->play->OpenWorld(&std::cout);
-  world.console().Log("Canvas: " + page->canvas->RendererName());
-  world.SetScreenSize(page->canvas->DrawableSize());
   page->fixedDt = fixedDt;
   page->frameLimit = frames;
-  if (!fixedDt) world.SetRealClock([] { return page->canvas->Seconds(); });
-  if (!world.Service<engine::GlSceneRenderer>().Ready()) {
-    std::cerr << "error: the canvas cannot draw (see the console)\n";
-    return 3;
-  }
+  // Also run on the world a relaunch makes; main has returned by then, so they hold no locals.
+  session.prepare = [](engine::World& world) {
+    world.console().Log("Canvas: " + page->canvas->RendererName());
+    world.SetScreenSize(page->canvas->DrawableSize());
+    if (!page->fixedDt) world.SetRealClock([] { return page->canvas->Seconds(); });
+    if (!world.Service<engine::GlSceneRenderer>().Ready()) {
+      std::cerr << "error: the canvas cannot draw (see the console)\n";
+      return false;
+    }
+    // Each committed batch of progress goes on to IndexedDB.
+    world.settings().OnCommitted([] { engine::RequestStorageSync(); });
+    if (!page->haptics) page->haptics = std::make_shared<engine::WebHapticsPlayer>(world.console());
+    return true;
+  };
+  session.attach = [](engine::World& world) {
+    if (auto* vibration = world.FindObjectOfType<Vellmark::Managers::VibrationManager>()) vibration->player = page->haptics;
+  };
+  page->play = std::make_unique<app::GameSession>(session);
+  if (!page->play->ReadFiles(std::cerr)) return 2;
+  if (!session.prepare(page->play->OpenWorld(&std::cout))) return 3;
   if (!page->play->Load(std::cerr)) return 2;
-  if (auto* vibration = world.FindObjectOfType<Vellmark::Managers::VibrationManager>()) {
-    vibration->player = std::make_shared<engine::WebHapticsPlayer>(world.console());
-  }
-  // Each committed batch of progress goes on to IndexedDB, and so does whatever is left when
-  // the page is hidden: a phone may drop a hidden page without another word.
-  world.settings().OnCommitted([] { engine::RequestStorageSync(); });
+  // Whatever is left goes too when the page is hidden: a phone may drop a hidden page without
+  // another word.
   page->canvas->OnHidden([] {
     page->play->world().settings().EndFrame();
     engine::RequestStorageSync();

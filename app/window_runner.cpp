@@ -70,11 +70,30 @@ int RunWindow(const WindowRunOptions& options, std::ostream& out, std::ostream& 
   session.assetDir = options.assetDir.value_or(engine::DefaultAssetDir());
   session.dataDir = engine::ResolveDataDir(options.dataDir);
   session.seed = options.seed ? *options.seed : engine::EntropySeed();
-  const std::uint32_t seed = session.seed;
-  const std::filesystem::path soundDir = session.assetDir / "sounds";
   session.inputScript = options.inputScript;
   session.autoplay = options.autoplay;
-  GameSession play(std::move(session));
+  const bool fixedSteps = options.fixedDt.has_value() || options.screenshot.has_value();
+  const double fixedDt = options.fixedDt.value_or(1.0 / 60.0);
+  // The devices outlive a relaunch, so a reset does not reopen them.
+  std::shared_ptr<engine::SdlHapticsPlayer> haptics;
+  std::shared_ptr<engine::SdlAudioPlayer> audio;
+  session.prepare = [&](engine::World& world) {
+    world.console().Log("Window: " + window->RendererName());
+    world.SetScreenSize(window->DrawableSize());
+    if (!fixedSteps) world.SetRealClock([&window] { return window->Seconds(); });
+    if (!world.Service<engine::GlSceneRenderer>().Ready()) {
+      err << "error: the window cannot draw (see the console)\n";
+      return false;
+    }
+    if (!haptics) haptics = std::make_shared<engine::SdlHapticsPlayer>(world.console());
+    if (!audio) audio = std::make_shared<engine::SdlAudioPlayer>(session.assetDir / "sounds", session.seed, world.console());
+    return true;
+  };
+  session.attach = [&](engine::World& world) {
+    if (auto* vibration = world.FindObjectOfType<Vellmark::Managers::VibrationManager>()) vibration->player = haptics;
+    if (auto* sounds = world.FindObjectOfType<Vellmark::Managers::SoundManager>()) sounds->SetPlayer(audio);
+  };
+  GameSession play(session);
   if (!play.ReadFiles(err)) return kExitBadInput;
 
   engine::WindowOptions windowOptions;
@@ -87,26 +106,8 @@ int RunWindow(const WindowRunOptions& options, std::ostream& out, std::ostream& 
     return kExitNoWindow;
   }
 
-  engine::World& world = play.OpenWorld(&out);
-  world.console().Log("Window: " + window->RendererName());
-  world.SetScreenSize(window->DrawableSize());
-
-  const bool fixedSteps = options.fixedDt.has_value() || options.screenshot.has_value();
-  const double fixedDt = options.fixedDt.value_or(1.0 / 60.0);
-  if (!fixedSteps) world.SetRealClock([&window] { return window->Seconds(); });
-
-  auto& renderer = world.Service<engine::GlSceneRenderer>();
-  if (!renderer.Ready()) {
-    err << "error: the window cannot draw (see the console)\n";
-    return kExitNoWindow;
-  }
+  if (!session.prepare(play.OpenWorld(&out))) return kExitNoWindow;
   if (!play.Load(err)) return kExitBadInput;
-  if (auto* vibration = world.FindObjectOfType<Vellmark::Managers::VibrationManager>()) {
-    vibration->player = std::make_shared<engine::SdlHapticsPlayer>(world.console());
-  }
-  if (auto* sounds = world.FindObjectOfType<Vellmark::Managers::SoundManager>()) {
-    sounds->SetPlayer(std::make_shared<engine::SdlAudioPlayer>(soundDir, seed, world.console()));
-  }
 
   std::int64_t frameLimit = options.frames.value_or(-1);
   if (!options.frames && options.seconds && fixedSteps) {
@@ -121,13 +122,13 @@ int RunWindow(const WindowRunOptions& options, std::ostream& out, std::ostream& 
   double gameTime = 0.0;
   double lastSeconds = window->Seconds();
 
-  for (std::int64_t frame = 0; !world.QuitRequested(); ++frame) {
+  for (std::int64_t frame = 0; !play.world().QuitRequested(); ++frame) {
     if (frameLimit >= 0 && frame >= frameLimit) break;
     if (!fixedSteps && options.seconds && !options.frames && window->Seconds() >= *options.seconds) break;
     const auto frameStart = std::chrono::steady_clock::now();
     if (options.beforeEvents) options.beforeEvents(frame);
-    window->PumpEvents(world);
-    if (world.QuitRequested()) break;
+    window->PumpEvents(play.world());
+    if (play.world().QuitRequested()) break;
 
     double dt = fixedDt;
     if (!fixedSteps) {
@@ -144,20 +145,21 @@ int RunWindow(const WindowRunOptions& options, std::ostream& out, std::ostream& 
     const bool last = frameLimit >= 0 && frame + 1 == frameLimit;
     if (last && options.screenshot) {
       std::string writeProblem;
-      if (engine::WritePng(*options.screenshot, engine::ReadFramebuffer(world.screenSize()), writeProblem)) {
+      if (engine::WritePng(*options.screenshot, engine::ReadFramebuffer(play.world().screenSize()), writeProblem)) {
         screenshotWritten = true;
       } else {
         err << "error: " << writeProblem << '\n';
-        exitCode = kExitBadInput;
+        exitCode = kExitWriteFailed;
       }
     }
     window->Present();
     if (options.frameStats) frameMs.push_back(MillisecondsSince(frameStart));
     if (frame == 0) firstFrameMs = MillisecondsSince(kProcessStart);
-    if (!fixedSteps) window->WaitForNextFrame(world.application().targetFrameRate);
+    if (!fixedSteps) window->WaitForNextFrame(play.world().application().targetFrameRate);
   }
 
   // The quit path: OnApplicationQuit everywhere, then the stored settings are flushed.
+  engine::World& world = play.world();
   const std::int64_t frames = world.time().frameCount;
   const nlohmann::ordered_json tallies = play.stats()->Summary();
   world.Shutdown();

@@ -39,11 +39,13 @@ struct WindowRunOptions {
 };
 
 /// Exit codes besides 0.
+inline constexpr int kExitWriteFailed = 1;
 inline constexpr int kExitBadInput = 2;
 inline constexpr int kExitNoWindow = 3;
 
 /// Runs the game in a window. Console lines and the closing JSON line go to `out`, problems to
-/// `err`. Returns 0, kExitBadInput for a bad script, screenshot file or asset, kExitNoWindow when no
+/// `err`. Returns 0, kExitWriteFailed when the screenshot cannot be written in full,
+/// kExitBadInput for a bad script, screenshot path or asset, kExitNoWindow when no
 /// window or GL context can be made (the caller may fall back to a headless run).
 int RunWindow(const WindowRunOptions& options, std::ostream& out, std::ostream& err);
 

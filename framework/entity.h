@@ -103,7 +103,12 @@ class Entity : public std::enable_shared_from_this<TEntity> {
     registry.records.emplace(key, self);
     registry.ids.push_back(key);
     _id = std::move(key);
+    _key = StorageKey();
     _world = &world;
+    _produce = [weak = std::weak_ptr<TEntity>(self)] {
+      std::shared_ptr<TEntity> record = weak.lock();
+      return record ? engine::ToJsonText(*record) : std::string();
+    };
     world.Service<detail::RecordBindings>().Add([weak = std::weak_ptr<TEntity>(self)] {
       if (std::shared_ptr<TEntity> record = weak.lock()) record->_Unbind();
     });
@@ -111,10 +116,11 @@ class Entity : public std::enable_shared_from_this<TEntity> {
   }
 
   /// Writes the record's JSON text to its stored-settings entry (registered records only).
+  /// The text is made when the store next saves or the entry is read, so a record changed
+  /// many times a frame is serialised once.
   void Save() {
     if (_id.empty()) return;
-    std::string text = engine::ToJsonText(Derived());
-    if (!text.empty()) _world->settings().SetString(StorageKey(), text);
+    _world->settings().SetLater(_key, _produce);
   }
 
   /// Overwrites the fields present in the stored text (registered records only). A text
@@ -181,8 +187,11 @@ class Entity : public std::enable_shared_from_this<TEntity> {
       registry.records.erase(it);
       std::erase(registry.ids, _id);
     }
+    if (_world) _world->settings().ForgetLater(_key);
     _id.clear();
+    _key.clear();
     _world = nullptr;
+    _produce = nullptr;
   }
   // The stored key holds only the simple name, so one class per simple name may register.
   static bool ClaimName(engine::World& world) {
@@ -196,6 +205,8 @@ class Entity : public std::enable_shared_from_this<TEntity> {
   }
 
   std::string _id;
+  std::string _key;
+  std::function<std::string()> _produce;
   engine::World* _world = nullptr;
 };
 

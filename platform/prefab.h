@@ -16,6 +16,8 @@ struct Prefab {
   std::string name;
   /// Fills the freshly created root (named `name`) with components and children.
   std::function<void(GameObject& root)> build;
+  /// The asset file it was read from, for reports; empty when made in code.
+  std::string file{};
 };
 
 /// A scene: the objects created by `build` when it is loaded with `World::LoadScene`.

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 #include <utility>
 
 #include <fmt/format.h>
 
 #include "platform/console.h"
+#include "platform/file_read.h"
 
 namespace engine {
 namespace {
@@ -41,29 +40,26 @@ TextResource Resources::LoadText(std::string_view resourcePath) const {
   if (const std::string_view reason = RefuseReason(resourcePath); !reason.empty()) {
     return Fail(fmt::format("resource '{}' refused: {}", resourcePath, reason));
   }
-  std::filesystem::path file = _root / std::filesystem::path(resourcePath);
-  file += ".json";
+  std::filesystem::path relative(resourcePath);
+  relative += ".json";
+  const std::filesystem::path file = _root / relative;
 
+  std::string problem;
+  const std::optional<std::filesystem::path> inside = ResolveInside(_root, relative, problem);
+  if (!inside) return Fail(fmt::format("resource '{}' refused: it {} (tried '{}')", resourcePath, problem, file.string()));
   std::error_code ec;
-  const auto status = std::filesystem::status(file, ec);
-  if (!std::filesystem::exists(status)) {
+  if (!std::filesystem::exists(*inside, ec)) {
     return Fail(fmt::format("resource '{}' not found (tried '{}')", resourcePath, file.string()));
   }
-  if (!std::filesystem::is_regular_file(status)) {
-    return Fail(fmt::format("resource '{}' is not a file (tried '{}')", resourcePath,
-                            file.string()));
-  }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    return Fail(fmt::format("resource '{}' could not be opened (tried '{}')", resourcePath,
-                            file.string()));
+  std::optional<std::string> text = ReadRegularFile(*inside, problem);
+  if (!text) {
+    return Fail(fmt::format("resource '{}' could not be read: it {} (tried '{}')", resourcePath, problem, file.string()));
   }
   TextResource result;
-  result.text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  result.text = std::move(*text);
   result.ok = true;
   return result;
 }
-
 TextResource Resources::Fail(std::string message) const {
   if (_console) _console->Error(message);
   TextResource result;

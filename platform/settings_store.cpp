@@ -299,11 +299,65 @@ bool SettingsStore::MoveAside(std::string_view problem) {
 }
 
 std::string SettingsStore::GetString(std::string_view key, std::string_view fallback) const {
+  ProduceLater(key);
   const auto it = _values.find(key);
   return std::string(it != _values.end() ? std::string_view(it->second) : fallback);
 }
 
-bool SettingsStore::HasKey(std::string_view key) const { return _values.contains(key); }
+bool SettingsStore::HasKey(std::string_view key) const {
+  ProduceLater(key);
+  return _values.contains(key);
+}
+
+void SettingsStore::SetLater(std::string_view key, const std::function<std::string()>& produce) {
+  auto it = _later.find(key);
+  if (it == _later.end()) it = _later.emplace(std::string(key), Later{produce, false}).first;
+  if (it->second.stale) return;
+  it->second.stale = true;
+  _stale.push_back(&*it);
+}
+
+void SettingsStore::ForgetLater(std::string_view key) {
+  const auto it = _later.find(key);
+  if (it == _later.end()) return;
+  ProduceLater(key);
+  std::erase(_stale, &*it);
+  _later.erase(it);
+}
+
+void SettingsStore::ProduceLater() {
+  // Indexed: a producer may read another stale key, which is then made and marked fresh.
+  for (std::size_t i = 0; i < _stale.size(); ++i) {
+    auto& [key, later] = *_stale[i];
+    if (!later.stale) continue;
+    later.stale = false;
+    std::string text = later.produce();
+    if (!text.empty()) SetString(key, text);
+  }
+  _stale.clear();
+}
+
+// A read sees what the producer would give now, as if it had been stored at the change.
+void SettingsStore::ProduceLater(std::string_view key) const {
+  if (_stale.empty()) return;
+  auto it = _later.find(key);
+  if (it == _later.end() || !it->second.stale) return;
+  auto& self = const_cast<SettingsStore&>(*this);  // the values are what they were; only their text is late
+  auto& later = self._later.find(key)->second;
+  later.stale = false;
+  std::string text = later.produce();
+  if (!text.empty()) self.SetString(key, text);
+}
+
+void SettingsStore::EndFrameAt(double now) {
+  const bool urgent = _saveAtFrameEnd;
+  // A clock that went back also saves: waiting for it to catch up could take as long.
+  if (!urgent && _lastHandOver && now - *_lastHandOver < kSaveInterval && now >= *_lastHandOver) return;
+  _saveAtFrameEnd = false;
+  _lastHandOver = now;
+  EndFrame();
+  if (urgent) WaitIdle();
+}
 
 void SettingsStore::SetString(std::string_view key, std::string_view value) {
   const auto it = _values.find(key);
@@ -336,6 +390,7 @@ void SettingsStore::DeleteKey(std::string_view key) {
 }
 
 void SettingsStore::EndFrame() {
+  ProduceLater();
   std::vector<std::string> errors;
   if (_writer.joinable()) {
     bool handed = false;
@@ -366,6 +421,7 @@ void SettingsStore::WaitIdle() {
 }
 
 void SettingsStore::Close() {
+  ProduceLater();
   if (_writer.joinable()) {
     {
       const std::lock_guard lock(_mutex);

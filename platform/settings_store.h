@@ -96,6 +96,22 @@ class SettingsStore {
   /// Removes `key`; saved at the end of the frame.
   void DeleteKey(std::string_view key);
 
+  /// Stores under `key` the text `produce` returns, made only when the changes are next handed
+  /// to the writer or the key is read: a record changed on every hit is written out once.
+  /// `produce` is kept (copied on the key's first use) until ForgetLater; an empty text stores nothing.
+  void SetLater(std::string_view key, const std::function<std::string()>& produce);
+  /// Stores what `key`'s producer would give now and forgets the producer.
+  void ForgetLater(std::string_view key);
+
+  /// Seconds between two hand-overs to the writer while nothing asks for one sooner.
+  static constexpr double kSaveInterval = 1.0;
+  /// Ends a frame at `now` seconds: hands the changes over when kSaveInterval has passed since
+  /// the last hand-over or SaveAtFrameEnd asked for it, so the disk sees at most a commit a second.
+  void EndFrameAt(double now);
+  /// The next EndFrameAt hands everything over and waits until it is on disk: for the moments a
+  /// player must not lose (a purchase, an unlock, a won level, going to the background).
+  void SaveAtFrameEnd() { _saveAtFrameEnd = true; }
+
   /// Hands this frame's changes to the writer and reports its failed saves. Never blocks on disk.
   void EndFrame();
   /// Blocks until everything handed over so far is written. For tests and shutdown only.
@@ -116,6 +132,8 @@ class SettingsStore {
   bool MoveAside(std::string_view problem);
   void ReportErrors(std::vector<std::string> errors);
   void WriterLoop();
+  void ProduceLater();
+  void ProduceLater(std::string_view key) const;
   // Commits `batch` with the earlier failed changes; keeps them for a retry on failure and
   // returns the error to report.
   std::optional<std::string> CommitBatch(SettingsDatabase::Batch batch, bool last);
@@ -125,6 +143,14 @@ class SettingsStore {
   Console& _console;
   std::map<std::string, std::string, std::less<>> _values;
   SettingsDatabase::Batch _frameChanges;
+  struct Later {
+    std::function<std::string()> produce;
+    bool stale = false;
+  };
+  std::map<std::string, Later, std::less<>> _later;
+  std::vector<std::pair<const std::string, Later>*> _stale;  // entries of _later marked since produced
+  bool _saveAtFrameEnd = false;
+  std::optional<double> _lastHandOver;
   // Empty when settings live in memory only. Only the writer uses it while the writer runs.
   std::optional<SettingsDatabase> _db;
 

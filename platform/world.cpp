@@ -436,7 +436,7 @@ void World::_EndFrame() {
   _FlushDestroys();
   _RunStage(FrameStage::Present);
   _inFrame = false;
-  _settings->EndFrame();
+  _settings->EndFrameAt(_time.unscaledTime);
   // A load or a shutdown asked for during the frame.
   _Settle();
 }

@@ -159,6 +159,10 @@ class World {
   /// Asks the loop to stop after this frame.
   void Quit() { _quitRequested = true; }
   bool QuitRequested() const { return _quitRequested; }
+  /// Asks the loop to stop after this frame and play on in a new world made from the stored
+  /// settings, as a fresh launch would.
+  void Relaunch() { _quitRequested = _relaunchRequested = true; }
+  bool RelaunchRequested() const { return _relaunchRequested; }
   /// OnApplicationQuit on every component, then the teardown. Also run by the destructor.
   /// Asked for during a frame or an engine call, it happens once that is over.
   void Shutdown();
@@ -241,6 +245,7 @@ class World {
 
   bool _inFrame = false;
   bool _quitRequested = false;
+  bool _relaunchRequested = false;
   bool _shutdownPending = false;
   bool _shutDown = false;
 };

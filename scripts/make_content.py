@@ -94,8 +94,16 @@ def mine_template():
         "id": "mine",
         "components": [{"type": "MineActor", "fields": {
             "model": "mine/Model", "modelCollider": "mine/Collider", "meshRenderer": "mine/Model",
-            "countText": "mine/Model/Count", "mineDataSO": "data/mines/gold.json"}}],
+            "countText": "mine/Model/Count", "mineDataSO": "data/mines/gold.json",
+            "vfx_brokingParticle": "mine/Spray"}}],
         "children": [
+            # Sprays chips of the block towards the turret while it is hit: the mine wakes it,
+            # turns it and opens its emission; at rest it sleeps.
+            {"name": "Spray", "transform": {"position": [0, 0.25, 0]}, "active": False,
+             "components": [{"type": "ParticleSystem", "fields": {
+                 "loop": True, "playOnAwake": False, "duration": 1.0, "emissionRate": 1.5,
+                 "emissionRateMultiplier": 0.0, "maxParticles": 24, "startSpeed": 3.0,
+                 "startLifetime": 0.3, "spread": 0.6, "color": MINE_KINDS["Gold"][3]}}]},
             {"name": "Model", "transform": {"scale": [0.9, 0.9, 0.9]},
              "components": [{"type": "MeshFilter", "fields": {"mesh": "Cube"}},
                             {"type": "Renderer", "fields": {"materials": ["materials/mine_gold.json"]}}],
@@ -147,7 +155,9 @@ def level(key, name, sky, fog_start, fog_end, layers):
                               "overrides": [{"type": "MineActor", "fields": {
                                   "mineDataSO": f"data/mines/{kind.lower()}.json", "parentIndex": k}},
                                   {"object": "Model", "type": "Renderer", "fields": {
-                                      "materials": [f"materials/mine_{kind.lower()}.json"]}}]})
+                                      "materials": [f"materials/mine_{kind.lower()}.json"]}},
+                                  {"object": "Spray", "type": "ParticleSystem", "fields": {
+                                      "color": MINE_KINDS[kind][3]}}]})
             layer_objects.append({"name": f"Layer_{k}", "children": mines})
         groups.append({"name": f"MineGroup_{g}", "transform": {"position": [turret_x(g), 0, 0]},
                        "components": [{"type": "MineController", "fields": {
@@ -472,7 +482,41 @@ def hud():
                                                  "sprite": "circle", "color": [1, 1, 1, 0.85],
                                                  "raycastTarget": False}}])])]),
                 {"name": "obj_LevelCompleted", "id": "obj_LevelCompleted"},
+                settings_menu(),
             ]}
+
+
+def setting_button(name, pos_y, text, sprite="button", color=TEXT_DARK):
+    return button(name, pos=(0, pos_y), size=(600, 130), sprite=sprite,
+                  children=[label(f"txt_{name[4:]}", text, size=(580, 130), font=52, color=color, id=f"txt_{name[4:]}")])
+
+
+def settings_menu():
+    """The gear at the top left and the panel it opens, drawn over everything else."""
+    full = dict(anchor_min=(0, 0), anchor_max=(1, 1))
+    fields = {"btn_Settings": "btn_Settings", "holder": "pnl_Settings", "btn_Sound": "btn_Sound",
+              "btn_Music": "btn_Music", "btn_Haptics": "btn_Haptics", "btn_SettingsClose": "btn_SettingsClose",
+              "txt_Sound": "txt_Sound", "txt_Music": "txt_Music", "txt_Haptics": "txt_Haptics",
+              "btn_ResetProgress": "btn_ResetProgress", "confirmHolder": "pnl_ResetConfirm",
+              "btn_ResetConfirm": "btn_ResetConfirm"}
+    return ui("Settings", **full, components=[{"type": "SettingsMenuActor", "fields": fields}], children=[
+        button("btn_Settings", anchor=(0, 1), pos=(90, -190), size=(110, 110), sprite="gear", color=TEXT_LIGHT),
+        # Closed at load; it takes every press while open, so play beneath it stays still.
+        ui("pnl_Settings", **full, active=False,
+           components=[{"type": "Image", "fields": {"sprite": "panel", "color": [0.04, 0.05, 0.08, 0.88]}}],
+           children=[
+               label("txt_SettingsTitle", "SETTINGS", pos=(0, 520), size=(800, 120), font=84, color=TEXT_GOLD),
+               setting_button("btn_Sound", 330, "SOUND: ON"),
+               setting_button("btn_Music", 170, "MUSIC: ON"),
+               setting_button("btn_Haptics", 10, "HAPTICS: ON"),
+               setting_button("btn_ResetProgress", -200, "RESET PROGRESS", sprite="button_dear", color=TEXT_LIGHT),
+               ui("pnl_ResetConfirm", pos=(0, -420), size=(820, 260), active=False, children=[
+                   label("txt_ResetWarning", "Money, upgrades, turrets and blocks start over.", pos=(0, 70),
+                         size=(820, 70), font=34),
+                   button("btn_ResetConfirm", pos=(0, -50), size=(480, 120), sprite="button", color="#ef476f",
+                          children=[label("txt_ResetConfirm", "YES, START OVER", size=(470, 120), font=44)])]),
+               button("btn_SettingsClose", anchor=(1, 1), pos=(-90, -190), size=(110, 110), sprite="circle",
+                      color="#ef476f", children=[label("txt_SettingsClose", "X", size=(110, 110), font=60)])])])
 
 
 def main_scene():

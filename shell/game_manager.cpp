@@ -12,10 +12,6 @@ namespace Vellmark::Managers {
 
 using ManagerFramework::Sub;
 
-namespace {
-constexpr const char* kConfigPath = "GameBase/gameBaseConfig";
-}
-
 void GameManager::MB_Listen(bool status) {
   if (status) {
     Subscribe("BtnClick_Play", Sub<&GameManager::BtnClick_Play>(this));
@@ -94,6 +90,7 @@ void GameManager::GameStatus_GameOver(bool isSuccess, float uiDelay) {
   if (isSuccess) {
     if (analytics) analytics->CompletedLevel(gameData()->Level + 1);
     gameData()->UpdateLevel(gameData()->Level + 1);
+    world().settings().SaveAtFrameEnd();
   } else if (analytics) {
     analytics->FailLevel(gameData()->Level + 1);
   }

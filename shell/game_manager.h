@@ -17,6 +17,8 @@ enum class OnOffSwitch : std::int32_t { Off = 0, On = 1 };
 class GameManager : public ManagerFramework::Manager<GameManager> {
  public:
   static constexpr engine::ExecutionOrder kExecutionOrder{-32764};
+  /// The configuration asset, a resource path.
+  static constexpr const char* kConfigPath = "GameBase/gameBaseConfig";
 
   /// On: after continue, retry or force-restart, wait for the play button; Off: play at once.
   OnOffSwitch showStartButton = OnOffSwitch::Off;

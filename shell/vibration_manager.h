@@ -12,6 +12,8 @@ class VibrationManager : public ManagerFramework::Manager<VibrationManager> {
  public:
   /// The device's player; the scene may set one, else a recorder is used.
   std::shared_ptr<engine::HapticsPlayer> player;
+  /// The player's haptics switch: off, nothing is played.
+  bool enabled = true;
 
   virtual void TriggerSelection() { Play(engine::HapticPreset::Selection); }
   virtual void TriggerSuccess() { Play(engine::HapticPreset::Success); }
@@ -31,7 +33,7 @@ class VibrationManager : public ManagerFramework::Manager<VibrationManager> {
 
  private:
   void Play(engine::HapticPreset preset) {
-    if (player) player->Play(preset);
+    if (player && enabled) player->Play(preset);
   }
 };
 

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 
 namespace Game {
@@ -15,16 +16,30 @@ enum class PoolItemTypes : std::int32_t {
   MineEarnMoneyText = 3,
   Ball = 4,
 };
-inline constexpr std::size_t kPoolItemTypeCount = 5;
+
+/// Each kind with the name scene data and the run summary give it, in the enumeration's order.
+struct PoolItemTypeEntry {
+  std::string_view name;
+  PoolItemTypes value;
+};
+inline constexpr PoolItemTypeEntry kPoolItemTypes[] = {{"MineHitParticle", PoolItemTypes::MineHitParticle},
+                                                       {"MineBrokeParticle", PoolItemTypes::MineBrokeParticle},
+                                                       {"MineCollectedMoneyParticle", PoolItemTypes::MineCollectedMoneyParticle},
+                                                       {"MineEarnMoneyText", PoolItemTypes::MineEarnMoneyText},
+                                                       {"Ball", PoolItemTypes::Ball}};
+inline constexpr std::size_t kPoolItemTypeCount = std::size(kPoolItemTypes);
+// The pool indexes its lists by value.
+static_assert([] {
+  for (std::size_t i = 0; i < kPoolItemTypeCount; ++i) {
+    if (static_cast<std::size_t>(kPoolItemTypes[i].value) != i) return false;
+  }
+  return true;
+}());
 
 /// The kind's name ("Ball"), or "" for a value outside the enumeration.
 constexpr std::string_view PoolItemTypeName(PoolItemTypes type) {
-  switch (type) {
-    case PoolItemTypes::MineHitParticle: return "MineHitParticle";
-    case PoolItemTypes::MineBrokeParticle: return "MineBrokeParticle";
-    case PoolItemTypes::MineCollectedMoneyParticle: return "MineCollectedMoneyParticle";
-    case PoolItemTypes::MineEarnMoneyText: return "MineEarnMoneyText";
-    case PoolItemTypes::Ball: return "Ball";
+  for (const PoolItemTypeEntry& entry : kPoolItemTypes) {
+    if (entry.value == type) return entry.name;
   }
   return "";
 }

@@ -104,6 +104,8 @@ void DataManager::DecrementMoney(float amount) {
   }
   _moneyData->DecrementMoney(amount);
   PublishMoney();
+  // Money is spent only on purchases and unlocks: saved before the next frame.
+  world().settings().SaveAtFrameEnd();
 }
 
 void DataManager::InitLevel(const Arguments&) { PublishMoney(); }
@@ -171,6 +173,7 @@ bool DataManager::IsLaserUnlocked(int i) const { return Record(i).isUnlocked; }
 void DataManager::UnlockLaser(int laserIndex) {
   WritableRecord(laserIndex).UnLockLaser();
   SaveAll();
+  world().settings().SaveAtFrameEnd();
 }
 
 int DataManager::GetVisualStatusIndex(int i) const { return Record(i).visualStatusIndex; }

@@ -60,11 +60,14 @@ void SetStartSize(const engine::Ref<engine::ParticleSystem>& effect, glm::vec2 r
 
 }  // namespace
 
+MineController* MineActor::FindGroup() const {
+  const engine::Transform* layer = transform().Parent();
+  const engine::Transform* group = layer ? layer->Parent() : nullptr;
+  return group ? group->gameObject().GetComponent<MineController>() : nullptr;
+}
+
 void MineActor::MB_Awake() {
-  // The group is on the parent of this mine's parent.
-  engine::Transform* parent = transform().Parent();
-  engine::Transform* group = parent ? parent->Parent() : nullptr;
-  if (group) _myMineController = group->gameObject().GetComponent<MineController>();
+  _myMineController = FindGroup();
   if (!_myMineController) {
     world().console().Error(fmt::format("MineActor \"{}\": no MineController two levels above; its layer is never "
                                         "reported",
@@ -130,6 +133,10 @@ void MineActor::RestoreBrokeStatus() {
 }
 
 void MineActor::MB_Update() {
+  if (_sprayFading && vfx_brokingParticle && vfx_brokingParticle->Particles().empty()) {
+    vfx_brokingParticle->gameObject().SetActive(false);
+    _sprayFading = false;
+  }
   if (!_isUnderAttacking) return;
   _currentParticleStateDuration += world().time().deltaTime;
   if (_currentParticleStateDuration >= _particleStateDuration) {
@@ -138,7 +145,17 @@ void MineActor::MB_Update() {
   }
 }
 
-void MineActor::ParticleState(bool isOpen) { SetEmission(vfx_brokingParticle, isOpen ? kSprayRate : 0.0f); }
+void MineActor::ParticleState(bool isOpen) {
+  SetEmission(vfx_brokingParticle, isOpen ? kSprayRate : 0.0f);
+  engine::ParticleSystem* effect = vfx_brokingParticle.Get();
+  if (!effect) return;
+  // An idle effect sleeps with its object, so the hundreds of blocks at rest cost no frame
+  // time; a closed one sleeps once its last particle is gone.
+  _sprayFading = !isOpen;
+  if (!isOpen) return;
+  if (!effect->gameObject().ActiveSelf()) effect->gameObject().SetActive(true);
+  if (!effect->isEmitting()) effect->Play();
+}
 
 bool MineActor::TakeDamage(float damage, int laserID) {
   if (_isBroke) return true;

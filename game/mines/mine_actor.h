@@ -82,6 +82,9 @@ class MineActor : public Vellmark::ManagerFramework::Actor<Vellmark::Managers::L
   bool IsUnderAttacking() const { return _isUnderAttacking; }
   /// The group found at creation, or null.
   MineController* Controller() const { return _myMineController.Get(); }
+  /// The group this mine belongs to where it stands now: the MineController on its
+  /// parent's parent, or null.
+  MineController* FindGroup() const;
 
  protected:
   void MB_Awake() override;
@@ -107,6 +110,7 @@ class MineActor : public Vellmark::ManagerFramework::Actor<Vellmark::Managers::L
   LaserManager* _laserManager = nullptr;
   engine::Ref<MineController> _myMineController;
   bool _isUnderAttacking = false;
+  bool _sprayFading = false;  // closed, its object put to sleep when the last particle dies
   float _currentParticleStateDuration = _particleStateDuration;
   // Position in the level's list, looked up when the stored state is restored; -1 when absent.
   int _mineIndex = -1;

@@ -67,6 +67,10 @@ MineDataManager::Growth MineDataManager::LevelGrowth(int level) const {
 
 void MineDataManager::GetData(const std::vector<engine::Ref<MineActor>>& mineActors) {
   MineActors = mineActors;
+  _indexOf.clear();
+  for (std::size_t i = 0; i < MineActors.size(); ++i) {
+    if (const MineActor* mine = MineActors[i].Get()) _indexOf.emplace(mine, static_cast<int>(i));
+  }
   _mineData = MineData::Get("default");
   if (!_mineData) {
     _mineData = MineData::New();
@@ -117,10 +121,10 @@ void MineDataManager::SaveMines() {
 }
 
 int MineDataManager::IndexOf(const MineActor& mine) const {
-  for (std::size_t i = 0; i < MineActors.size(); ++i) {
-    if (MineActors[i].Get() == &mine) return static_cast<int>(i);
-  }
-  return -1;
+  auto it = _indexOf.find(&mine);
+  // The list holds weak references: a mine gone since is no longer found.
+  if (it == _indexOf.end() || MineActors[static_cast<std::size_t>(it->second)].Get() != &mine) return -1;
+  return it->second;
 }
 
 }  // namespace Game::Managers

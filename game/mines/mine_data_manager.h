@@ -3,6 +3,7 @@
 // when its last mine breaks, and says how much richer a level's mines are than the first's.
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "framework/manager.h"
@@ -63,6 +64,8 @@ class MineDataManager : public Vellmark::ManagerFramework::Manager<MineDataManag
   void LevelWon();
 
   std::shared_ptr<Scripts::Entities::MineData> _mineData;
+  // Positions by mine, the first where a mine is listed twice: every mine asks at start.
+  std::unordered_map<const MineActor*, int> _indexOf;
   int _wholeMines = 0;
 };
 

@@ -96,6 +96,8 @@ class ParticleSystem : public RegisteredWhileEnabled<ParticleSystem, Renderer> {
     v("direction", direction);
     v("facing", facing);
     v("color", color);
+    v("emissionRateMultiplier", emissionRateMultiplier);
+    v("maxParticles", maxParticles);
   }
 
  protected:

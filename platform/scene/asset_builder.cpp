@@ -132,7 +132,7 @@ void BuildDocument(const Document& doc, World& world, GameObject* root) {
 }
 
 Prefab PrefabOf(const std::shared_ptr<const Document>& doc) {
-  return Prefab{doc->name, [doc](GameObject& root) { BuildDocument(*doc, root.world(), &root); }};
+  return Prefab{doc->name, [doc](GameObject& root) { BuildDocument(*doc, root.world(), &root); }, doc->file};
 }
 
 }  // namespace engine::asset_detail

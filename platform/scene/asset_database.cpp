@@ -1,7 +1,5 @@
 #include "platform/scene/asset_database.h"
 
-#include <fstream>
-#include <sstream>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -9,6 +7,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/file_read.h"
 #include "platform/scene/asset_builder.h"
 #include "platform/scene/asset_checker.h"
 #include "platform/scene/asset_parser.h"
@@ -35,8 +34,23 @@ struct AssetDatabase::State {
 
   State(std::filesystem::path r, const TypeRegistry& reg) : root(std::move(r)), registry(reg) {}
 
+  // A file refused for its own faults, listed under its name, gives its referrers this message;
+  // they are refused too but list nothing more, so each fault shows once, where it is.
+  std::unordered_set<std::string> brokenMessages;
+  std::size_t unlisted = 0;
+
   void Error(std::string file, std::string object, std::string field, std::string message) {
+    if (brokenMessages.contains(message)) {
+      ++unlisted;
+      return;
+    }
     errors.push_back({std::move(file), std::move(object), std::move(field), std::move(message)});
+  }
+  /// Every fault found so far, listed or not.
+  std::size_t FaultCount() const { return errors.size() + unlisted; }
+  std::string Broken(std::string message) {
+    brokenMessages.insert(message);
+    return message;
   }
 
   /// Parses the JSON of `path`; null after recording why not.
@@ -44,15 +58,14 @@ struct AssetDatabase::State {
   std::optional<nlohmann::json> ReadJson(const std::string& path, std::string& missing) {
     auto full = ResolveAssetPath(root, path, missing);
     if (!full) return std::nullopt;
-    std::ifstream in(*full, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!in && !in.eof()) {
-      Error(path, "", "", "cannot be read");
+    std::string problem;
+    std::optional<std::string> text = ReadRegularFile(*full, problem);
+    if (!text) {
+      Error(path, "", "", fmt::format("the file {}", problem));
       return std::nullopt;
     }
     try {
-      return nlohmann::json::parse(text.str());
+      return nlohmann::json::parse(*text);
     } catch (const nlohmann::json::exception& e) {
       std::string_view what = e.what();
       if (auto tag = what.find("] "); tag != std::string_view::npos) what.remove_prefix(tag + 2);
@@ -63,6 +76,10 @@ struct AssetDatabase::State {
 
   /// Guards against files that name themselves through others.
   bool Enter(const std::string& path, std::string& error) {
+    if (loading.size() >= kMaxFileNesting) {
+      error = fmt::format("\"{}\" is named through more than {} files naming each other", path, kMaxFileNesting);
+      return false;
+    }
     if (!loading.insert(path).second) {
       error = fmt::format("\"{}\" refers back to itself", path);
       return false;
@@ -99,7 +116,7 @@ std::shared_ptr<void> AssetDatabase::State::LoadAsset(const std::string& path, s
   if (cached == assets.end()) {
     if (!Enter(path, error)) return nullptr;
     AssetEntry entry;
-    const std::size_t errorsBefore = errors.size();
+    const std::size_t errorsBefore = FaultCount();
     std::optional<nlohmann::json> json;
     if (!ReadEntered(path, json, error)) return nullptr;
     if (json) {
@@ -126,7 +143,12 @@ std::shared_ptr<void> AssetDatabase::State::LoadAsset(const std::string& path, s
           reader.FinishUnknownKeys();
           for (const auto& e : reader.Errors()) Error(path, "", e.field, e.message);
         }
-        if (errors.size() == errorsBefore) {
+        if (FaultCount() == errorsBefore) {
+          AssetReport report;
+          for (const auto& rule : assetType->rules) rule(made.get(), report);
+          for (const auto& f : report.Faults()) Error(path, "", f.field, f.message);
+        }
+        if (FaultCount() == errorsBefore) {
           entry.asset = std::move(made);
           entry.type = assetType;
         }
@@ -137,7 +159,7 @@ std::shared_ptr<void> AssetDatabase::State::LoadAsset(const std::string& path, s
   }
   const AssetEntry& entry = cached->second;
   if (!entry.asset) {
-    error = fmt::format("asset \"{}\" is broken", path);
+    error = Broken(fmt::format("asset \"{}\" is broken", path));
     return nullptr;
   }
   for (const auto& [base, cast] : entry.type->casts) {
@@ -152,11 +174,11 @@ std::shared_ptr<const Document> AssetDatabase::State::LoadDocument(const std::st
   const std::string key = fmt::format("{}:{}", kind, path);
   auto cached = documents.find(key);
   if (cached != documents.end()) {
-    if (!cached->second) error = fmt::format("\"{}\" is broken", path);
+    if (!cached->second) error = Broken(fmt::format("\"{}\" is broken", path));
     return cached->second;
   }
   if (!Enter(path, error)) return nullptr;
-  const std::size_t errorsBefore = errors.size();
+  const std::size_t errorsBefore = FaultCount();
   auto doc = std::make_shared<Document>();
   doc->file = path;
   const FaultFn fail = [&](const std::string& object, const std::string& field, const std::string& message) {
@@ -169,17 +191,17 @@ std::shared_ptr<const Document> AssetDatabase::State::LoadDocument(const std::st
     ParseDocument(*doc, kind, registry, fail,
                   [this](const std::string& p, std::string& e) { return LoadDocument(p, "prefab", e); });
   }
-  if (errors.size() == errorsBefore) CollectIds(*doc, fail);
-  if (errors.size() == errorsBefore) {
+  if (FaultCount() == errorsBefore) CollectIds(*doc, fail);
+  if (FaultCount() == errorsBefore) {
     CheckContext context(*doc, AssetLoaderFn(), PrefabLoaderFn());
     CheckFields(*doc, context, fail);
   }
   loading.erase(path);
   std::shared_ptr<const Document> result;
-  if (errors.size() == errorsBefore) {
+  if (FaultCount() == errorsBefore) {
     result = doc;
   } else {
-    error = fmt::format("\"{}\" is broken", path);
+    error = Broken(fmt::format("\"{}\" is broken", path));
   }
   documents.emplace(key, result);
   return result;

@@ -19,6 +19,13 @@
 
 namespace engine::asset_detail {
 
+/// Objects nest at most this deep, counted through the templates they instance, so that every
+/// walk over a tree (parsing, checking, building, the live transforms) stays well inside the stack.
+inline constexpr int kMaxObjectDepth = 64;
+/// Files naming files (a template instancing a template, an asset naming a template...) go at
+/// most this deep while loading.
+inline constexpr std::size_t kMaxFileNesting = 16;
+
 struct ComponentNode {
   const ComponentType* type = nullptr;
   std::string id;
@@ -60,6 +67,8 @@ struct Document {
   std::string name;
   nlohmann::json json;
   std::vector<ObjectNode> roots;
+  /// How deep its objects nest, through the templates they instance.
+  int depth = 0;
   std::unordered_map<std::string, IdTarget> ids;
   // What the file's fields name, resolved when it was checked, so building needs no database.
   std::unordered_map<std::string, std::shared_ptr<void>> assets;  // by AssetKey

@@ -1,5 +1,6 @@
 #include "platform/scene/asset_parser.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include <fmt/format.h>
@@ -14,7 +15,16 @@ class TreeParser {
   TreeParser(const TypeRegistry& registry, FaultFn error, DocumentLoader prefab)
       : _registry(registry), _error(std::move(error)), _prefab(std::move(prefab)) {}
 
-  bool Parse(const nlohmann::json& in, ObjectNode& node, const std::string& parentPath, std::string_view where) {
+  /// The deepest level reached so far, through templates.
+  int Deepest() const { return _deepest; }
+
+  /// `depth` is 1 for the file's roots.
+  bool Parse(const nlohmann::json& in, ObjectNode& node, const std::string& parentPath, std::string_view where,
+             int depth) {
+    if (depth > kMaxObjectDepth) {
+      _error(parentPath, std::string(where), fmt::format("objects nest deeper than {} levels", kMaxObjectDepth));
+      return false;
+    }
     if (!in.is_object()) {
       _error(parentPath, std::string(where), fmt::format("expected object, got {}", in.type_name()));
       return false;
@@ -34,6 +44,10 @@ class TreeParser {
         error = fmt::format("expected template path, got {}", prefab->type_name());
       } else {
         node.prefab = _prefab(prefab->get<std::string>(), error);
+        if (node.prefab && depth - 1 + node.prefab->depth > kMaxObjectDepth) {
+          error = fmt::format("the template's objects nest deeper than {} levels here", kMaxObjectDepth);
+          node.prefab.reset();
+        }
         if (node.prefab && !node.hasName) node.name = node.prefab->roots.front().name;
       }
       if (!node.prefab) {
@@ -41,6 +55,7 @@ class TreeParser {
         ok = false;
       }
     }
+    _deepest = std::max(_deepest, depth - 1 + (node.prefab ? node.prefab->depth : 1));
     node.path = parentPath.empty() ? node.name : fmt::format("{}/{}", parentPath, node.name);
     const std::string& here = node.path;
     if (!node.hasName && !node.prefab) {
@@ -85,7 +100,8 @@ class TreeParser {
         for (std::size_t i = 0; i < cs->size(); ++i) ok = ParseComponent((*cs)[i], node, i) && ok;
       }
     }
-    if (auto os = in.find("overrides"); os != in.end()) {
+    // Overrides of a template that failed to load say nothing more about this file.
+    if (auto os = in.find("overrides"); os != in.end() && (node.prefab || prefab == in.end())) {
       if (!node.prefab) {
         _error(here, "overrides", "only an instance of a template has overrides");
         ok = false;
@@ -103,7 +119,7 @@ class TreeParser {
       } else {
         node.children.resize(ch->size());
         for (std::size_t i = 0; i < ch->size(); ++i) {
-          ok = Parse((*ch)[i], node.children[i], here, fmt::format("children[{}]", i)) && ok;
+          ok = Parse((*ch)[i], node.children[i], here, fmt::format("children[{}]", i), depth + 1) && ok;
         }
       }
     }
@@ -246,6 +262,7 @@ class TreeParser {
   const TypeRegistry& _registry;
   FaultFn _error;
   DocumentLoader _prefab;
+  int _deepest = 0;
 };
 
 void CollectNodeIds(Document& doc, const ObjectNode& node, const FaultFn& fail) {
@@ -280,7 +297,7 @@ void ParseDocument(Document& doc, std::string_view kind, const TypeRegistry& reg
     } else if (content != j.end()) {
       doc.roots.resize(content->size());
       for (std::size_t i = 0; i < content->size(); ++i) {
-        parser.Parse((*content)[i], doc.roots[i], "", fmt::format("objects[{}]", i));
+        parser.Parse((*content)[i], doc.roots[i], "", fmt::format("objects[{}]", i), 1);
       }
     }
   } else if (content == j.end()) {
@@ -292,8 +309,9 @@ void ParseDocument(Document& doc, std::string_view kind, const TypeRegistry& reg
       nlohmann::json& root = doc.json[body];
       root["name"] = doc.name;
     }
-    parser.Parse(doc.json[body], doc.roots[0], "", "root");
+    parser.Parse(doc.json[body], doc.roots[0], "", "root", 1);
   }
+  doc.depth = parser.Deepest();
 }
 
 void CollectIds(Document& doc, const FaultFn& fail) {

@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "platform/file_read.h"
+
 namespace engine {
 
 std::optional<std::filesystem::path> ResolveAssetPath(const std::filesystem::path& root, std::string_view path,
@@ -26,21 +28,20 @@ std::optional<std::filesystem::path> ResolveAssetPath(const std::filesystem::pat
     }
     start = end + 1;
   }
+  std::optional<std::filesystem::path> full = ResolveInside(root, std::filesystem::path(path), error);
+  if (!full) {
+    error = fmt::format("path \"{}\" {}", path, error);
+    return std::nullopt;
+  }
   std::error_code ec;
-  const std::filesystem::path base = std::filesystem::weakly_canonical(root, ec);
-  const std::filesystem::path full = std::filesystem::weakly_canonical(root / std::filesystem::path(path), ec);
-  if (ec) {
-    error = fmt::format("path \"{}\" cannot be resolved: {}", path, ec.message());
-    return std::nullopt;
-  }
-  // A link inside the folder may still point outside it.
-  auto [baseEnd, fullAt] = std::mismatch(base.begin(), base.end(), full.begin(), full.end());
-  if (baseEnd != base.end()) {
-    error = fmt::format("path \"{}\" leads outside the assets folder", path);
-    return std::nullopt;
-  }
-  if (!std::filesystem::is_regular_file(full, ec)) {
+  const std::filesystem::file_status status = std::filesystem::status(*full, ec);
+  if (!std::filesystem::exists(status)) {
     error = fmt::format("missing file \"{}\"", path);
+    return std::nullopt;
+  }
+  // A FIFO or a device would hang or flood the reader.
+  if (!std::filesystem::is_regular_file(status)) {
+    error = fmt::format("\"{}\" is not a regular file", path);
     return std::nullopt;
   }
   return full;

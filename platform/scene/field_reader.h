@@ -298,7 +298,9 @@ class FieldReader {
       const auto* text = in.get_ptr<const std::string*>();
       if (!text) return FailType(failure, "reference id", in);
       if constexpr (!scene_detail::Complete<Target>) {
-        return Fail(failure, "no component class can be referenced here yet");
+        // Only declared where the field is read, it could not be checked: refused at build time.
+        static_assert(scene_detail::Complete<Target>, "include the referenced class's header where this field is read");
+        return false;
       } else {
         ComponentTest test = nullptr;
         if constexpr (!std::is_same_v<Target, GameObject>) test = &scene_detail::IsA<Target>;

@@ -1,8 +1,8 @@
 #pragma once
 // The classes scene data may name: components by their JSON type name with a factory and
 // their editor fields, data assets likewise, and checks run over a freshly built tree before
-// anything in it wakes. The concrete classes are registered by the application, which knows
-// every layer; this file knows none of them.
+// anything in it wakes. Each layer and game part registers its own classes; this file knows
+// none of them.
 
 #include <functional>
 #include <memory>
@@ -31,6 +31,20 @@ struct ComponentType {
   std::function<void(Component& component, FieldReader& reader)> fields;
 };
 
+/// Reports faults found by a data asset's rule, naming the field ("mineProperty.health").
+class AssetReport {
+ public:
+  void Error(std::string field, std::string message) { _faults.push_back({std::move(field), std::move(message)}); }
+  struct Fault {
+    std::string field;
+    std::string message;
+  };
+  const std::vector<Fault>& Faults() const { return _faults; }
+
+ private:
+  std::vector<Fault> _faults;
+};
+
 /// One data asset class; `casts` turns an instance into a pointer to each class it may be read as.
 struct AssetType {
   std::string name;
@@ -38,6 +52,8 @@ struct AssetType {
   std::function<std::shared_ptr<void>()> make;
   std::function<void(void* asset, FieldReader& reader)> fields;
   std::vector<std::pair<std::type_index, std::function<std::shared_ptr<void>(const std::shared_ptr<void>&)>>> casts;
+  /// Rules a loaded asset of this class must keep; a broken one is refused like a malformed file.
+  std::vector<std::function<void(const void* asset, AssetReport& report)>> rules;
 };
 
 /// Reports faults found by a tree check, naming the object and the field.
@@ -57,6 +73,16 @@ class CheckReport {
 
 /// A rule over a built tree (its roots), run before any of its components wakes.
 using TreeCheck = std::function<void(std::span<GameObject* const> roots, CheckReport& report)>;
+
+/// Every `T` in the trees under `roots`, inactive ones included: what a tree check walks.
+template <class T>
+std::vector<T*> ComponentsUnder(std::span<GameObject* const> roots) {
+  std::vector<T*> out;
+  for (GameObject* root : roots) {
+    for (T* found : root->GetComponentsInChildren<T>(true)) out.push_back(found);
+  }
+  return out;
+}
 
 class TypeRegistry {
  public:
@@ -86,6 +112,7 @@ class TypeRegistry {
                    [](void* asset, FieldReader& reader) {
                      if constexpr (EditorRecord<T>) static_cast<T*>(asset)->EditorFields(reader);
                    },
+                   {},
                    {}};
     type.casts.emplace_back(std::type_index(typeid(T)), [](const std::shared_ptr<void>& p) { return p; });
     (type.casts.emplace_back(std::type_index(typeid(Bases)),
@@ -94,6 +121,17 @@ class TypeRegistry {
                              }),
      ...);
     _assets.emplace(std::move(name), std::move(type));
+  }
+
+  /// Adds a rule every data asset of class `T` (registered before) is checked against when it
+  /// loads, so its fault is reported once, on the asset, and never on the files naming it.
+  template <class T>
+  void AddAssetRule(void (*rule)(const T& asset, AssetReport& report)) {
+    for (auto& [name, type] : _assets) {
+      if (type.type == std::type_index(typeid(T))) {
+        type.rules.push_back([rule](const void* asset, AssetReport& report) { rule(*static_cast<const T*>(asset), report); });
+      }
+    }
   }
 
   /// Adds a rule every built scene and template is checked against.

@@ -5,6 +5,7 @@
 
 #include <epoxy/gl.h>
 
+#include "platform/settings_store.h"
 #include "platform/world.h"
 
 namespace engine {
@@ -79,7 +80,12 @@ void SdlWindow::PumpEvents(World& world) {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     if (event.type == SDL_QUIT) world.Quit();
-    if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) world.Quit();
+    // Going to the background may be the last the program hears before it is killed.
+    if (event.type == SDL_APP_WILLENTERBACKGROUND ||
+        (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                                           event.window.event == SDL_WINDOWEVENT_MINIMIZED))) {
+      world.settings().SaveAtFrameEnd();
+    }
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
       SDL_GetWindowSize(_window, &windowSize.x, &windowSize.y);
       drawable = DrawableSize();

@@ -30,8 +30,9 @@ struct WindowOptions {
 /// A seed for a run that was given none, from the platform's entropy source.
 std::uint32_t EntropySeed();
 
-/// One open window with its GL context current on this thread. Closing it (or Escape) asks the
-/// world to quit; the caller then runs World::Shutdown so stored settings are flushed.
+/// One open window with its GL context current on this thread. Closing it asks the world to
+/// quit; the caller then runs World::Shutdown so stored settings are flushed. Escape is a key
+/// like the others: the game decides what the back key does.
 class SdlWindow {
  public:
   /// The window, or null with `error` saying why (no video device, no GL 3.3 context).
@@ -43,7 +44,7 @@ class SdlWindow {
   /// The size in pixels the GL framebuffer has.
   ScreenSize DrawableSize() const;
   /// Handles every pending event: pointer, touch and keys into `world.input()`, the drawable
-  /// size into the world's screen size, a close request or Escape into World::Quit.
+  /// size into the world's screen size, a close request into World::Quit.
   void PumpEvents(World& world);
   /// Shows the frame drawn since the last call. Offscreen, the frame is handed to the driver
   /// and drawn while the next one is built; the one before it is waited for, so one frame is

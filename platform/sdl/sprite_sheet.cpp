@@ -122,6 +122,12 @@ SpriteSheet SpriteSheet::Generate() {
     const float r = glm::length(p - glm::vec2(64));
     return r < 62 && r > 52 ? glm::vec4(1.0f) : glm::vec4(0.0f);
   })});
+  sheet._named.push_back({"gear", painter.Paint({256, 128}, big, 0, [](glm::vec2 p) {
+    const glm::vec2 d = p - glm::vec2(64);
+    const float r = glm::length(d);
+    const float outer = std::cos(8.0f * std::atan2(d.y, d.x)) > 0.1f ? 60.0f : 47.0f;  // eight teeth
+    return r < outer && r > 19 ? glm::vec4(1.0f) : glm::vec4(0.0f);
+  })});
 
   const glm::ivec2 small{64, 64};
   const int row = 384;

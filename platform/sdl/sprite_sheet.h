@@ -20,7 +20,7 @@ struct SpriteFrame {
 };
 
 /// The generated sheet. Names: "button", "button_affordable", "button_dear", "panel",
-/// "circle", "ring"; inline sprites 0 "gem", 1 "star", 2 "coin", 3 "bolt".
+/// "circle", "ring", "gear"; inline sprites 0 "gem", 1 "star", 2 "coin", 3 "bolt".
 class SpriteSheet {
  public:
   static SpriteSheet Generate();

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "app/asset_validation.h"
 #include "app/component_registry.h"
 #include "app/game_session.h"
 #include "app/headless_runner.h"
@@ -253,6 +254,25 @@ TEST_F(PlayedScene, ShotsFlyFourFramesBeforeTheyLand) {
   EXPECT_GE(shortest, 4);
 }
 
+// Every block sprays chips in its own kind's colour while it is hit, and none at rest.
+TEST_F(PlayedScene, BlocksSprayInTheirKindsColourWhileHit) {
+  Frames(6);
+  const std::vector<MineActor*> mines = LevelMines();
+  ASSERT_FALSE(mines.empty());
+  for (const MineActor* mine : mines) {
+    ASSERT_TRUE(mine->vfx_brokingParticle) << mine->gameObject().Name();
+    EXPECT_EQ(mine->vfx_brokingParticle->color, mine->meshRenderer->sharedMaterial()->color) << mine->gameObject().Name();
+    ASSERT_TRUE(mine->vfx_brokingParticle->Particles().empty()) << "sprays at rest";
+  }
+  Click("btn_Play");
+  std::size_t spraying = 0;
+  for (int i = 0; i < 30 && spraying == 0; ++i) {
+    Frames(1);
+    for (const MineActor* mine : mines) spraying += !mine->vfx_brokingParticle->Particles().empty();
+  }
+  EXPECT_GT(spraying, 0u) << "no block sprayed in the first second of fire";
+}
+
 // The home screen offers play only: the upgrade menu comes with it.
 TEST_F(PlayedScene, TheUpgradeMenuWaitsForPlay) {
   Frames(6);
@@ -438,17 +458,40 @@ class ScriptedRuns : public ::testing::Test {
 };
 
 TEST_F(ScriptedRuns, PlayShootsEarnsAndBuysThroughAnUpgradeButton) {
+  constexpr double kSeconds = 16, kPlayAt = 0.2, kPanelOpen = 2;  // the panel is open from 12 s to 14 s
   nlohmann::json summary = Run(R"([{"at":0.2,"click":"btn_Play"},{"at":12,"click":"btn_UpgradeMenu"},
                                    {"at":13,"click":"btn_Upgrade_Income"},{"at":14,"click":"btn_UpgradeClose"}])",
-                               16);
+                               kSeconds);
   ASSERT_TRUE(summary.is_object()) << out.str();
-  EXPECT_GT(summary["shots"], 0);
-  EXPECT_GT(summary["hits"], 0);
-  EXPECT_GT(summary["money"], 0);
   EXPECT_EQ(summary["purchases"], 1);
   EXPECT_EQ(summary["unlocked"], 1);
   EXPECT_EQ(summary["errors"], 0) << out.str();
-  EXPECT_GT(summary["pools"]["Ball"], 0);
+  EXPECT_EQ(summary["bestCombo"], 0);
+
+  const double interval = FirstTurretSecondsPerShot();
+  const double firing = kSeconds - kPlayAt - kPanelOpen;
+  const double shots = summary["shots"].get<double>(), hits = summary["hits"].get<double>();
+  EXPECT_GE(shots, std::floor(firing / (interval + kStep)) - 1);
+  EXPECT_LE(shots, std::ceil(firing / interval) + 1);
+  EXPECT_GT(hits, 0);
+  EXPECT_LE(hits, shots);
+  // A handful of shots in flight at a time: the projectiles made at start serve them all.
+  EXPECT_EQ(summary["pools"]["Ball"], 40);
+
+  // Every hit lands on the inner rings' Gold with the turret's plain damage (no combo) and
+  // pays its share of the block's worth, at the income factor of level 0, or of level 1 for
+  // the shots after the panel closes; the purchase took the first income price.
+  const nlohmann::json gold = nlohmann::json::parse(std::ifstream(engine::DefaultAssetDir() / "data/mines/gold.json"));
+  const nlohmann::json laser = nlohmann::json::parse(std::ifstream(engine::DefaultAssetDir() / "data/lasers/laser_0.json"));
+  const double perHit = laser["fields"]["laserProperty"]["attackPower"].get<double>() /
+                        gold["fields"]["mineProperty"]["health"].get<double>() *
+                        gold["fields"]["mineProperty"]["earn"].get<double>();
+  const double price = Game::UpgradeData::IncomePerCost[0];
+  const double before = Game::UpgradeData::IncomePerCostFactor[0], after = Game::UpgradeData::IncomePerCostFactor[1];
+  const double paying = hits - summary["minesBroken"].get<double>();  // a breaking hit pays nothing
+  const double hitsAfter = std::min(paying, std::ceil((kSeconds - 14) / interval) + 1);
+  EXPECT_GE(summary["money"].get<double>(), perHit * before * paying - price - 0.01);
+  EXPECT_LE(summary["money"].get<double>(), perHit * (before * (paying - hitsAfter) + after * hitsAfter) - price + 0.01);
 }
 
 // Shots are counted where they are fired, so every hit has its shot, and the count follows

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "app/input_script.h"
 #include "shell/game_data.h"
 #include "tests/support/temp_dir.h"
 
@@ -208,6 +210,26 @@ TEST_F(RunnerTest, ADirectoryAsScriptSaysSoAndALongNameIsCut) {
   EXPECT_NE(err.str().find("..."), std::string::npos) << err.str();
 }
 
+// A script that is no plain file of a sane size is refused at once, never read without end.
+TEST_F(RunnerTest, AScriptThatIsNoPlainFileOrTooLargeIsRefused) {
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  std::ofstream(dir / "huge.json") << std::string(app::kMaxScriptBytes + 1, ' ');
+  const std::pair<fs::path, const char*> cases[] = {
+      {"/dev/zero", "is not a regular file"},
+      {dir / "fifo", "is not a regular file"},
+      {dir / "huge.json", "is larger than 4 MiB"},
+      {dir / "none.json", "cannot be opened"},
+  };
+  for (const auto& [path, expected] : cases) {
+    std::ostringstream caseErr;
+    app::HeadlessOptions options;
+    options.dataDir = DataDir();
+    options.inputScript = path;
+    EXPECT_EQ(app::RunHeadless(options, out, caseErr), 2) << path;
+    EXPECT_NE(caseErr.str().find(expected), std::string::npos) << caseErr.str();
+  }
+}
+
 // The store's own complaint reaches the output: the console is attached before it opens.
 TEST_F(RunnerTest, AnUnusableSettingsFileIsReportedInTheOutput) {
   fs::create_directories(DataDir() / "settings.sqlite3");
@@ -218,7 +240,7 @@ TEST_F(RunnerTest, AnUnusableSettingsFileIsReportedInTheOutput) {
   ASSERT_TRUE(summary.is_object());
   int printed = 0;
   for (const std::string& line : lines) printed += line.starts_with("[Error]") ? 1 : 0;
-  EXPECT_GE(summary["errors"].get<int>(), 1);
+  EXPECT_EQ(summary["errors"].get<int>(), 1) << "one complaint: the file cannot be used";
   EXPECT_EQ(printed, summary["errors"].get<int>()) << out.str();
 }
 

@@ -1,4 +1,8 @@
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -9,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "app/asset_validation.h"
 #include "app/component_registry.h"
 #include "game/common/pool_manager.h"
 #include "game/economy/data_manager.h"
@@ -113,8 +118,17 @@ TEST_F(ShippedScene, HoldsTheObjectsAPlayerTouches) {
   EXPECT_EQ(Game::LaserManager::Instance()->CurrentLaserID(), 0) << "the first turret is current after start-up";
   EXPECT_TRUE(lasers[0]->IsUnlocked()) << "the first turret costs nothing";
   EXPECT_FALSE(lasers[1]->IsUnlocked());
-  // The pool's start-up count of projectiles is in place before the first shot.
-  EXPECT_GT(Game::PoolManager::Instance()->Items(Game::PoolItemTypes::Ball).size(), 0u);
+  // Only the pool's last entry, the projectiles, is made at start, before the first shot;
+  // the others fill on demand.
+  const auto& pools = *Game::PoolManager::Instance();
+  ASSERT_FALSE(pools.CreatablePoolItems.empty());
+  const Game::CreatablePoolItemProperty& last = pools.CreatablePoolItems.back();
+  EXPECT_EQ(last.PoolItemType, Game::PoolItemTypes::Ball);
+  EXPECT_EQ(last.SpawnCount, 40);
+  for (const Game::CreatablePoolItemProperty& entry : pools.CreatablePoolItems) {
+    const std::size_t expected = entry.PoolItemType == Game::PoolItemTypes::Ball ? 40u : 0u;
+    EXPECT_EQ(pools.Items(entry.PoolItemType).size(), expected) << static_cast<int>(entry.PoolItemType);
+  }
 }
 
 TEST_F(ShippedScene, PlayButtonStartsTheGame) {
@@ -198,6 +212,92 @@ TEST(ShippedAssets, PassValidationAndABrokenCopyIsNamed) {
   EXPECT_THAT(all, HasSubstr("prefabs/levels/basalt.json: Basalt/Mines: GlobalMineController.mineActors: "
                              "\"Basalt/Mines/MineGroup_0/Layer_0/Mine_0_0\" is not listed\n"));
   EXPECT_THAT(all, HasSubstr("data/levels/slate.json: GameLevel.useFog: expected boolean, got string\n"));
+}
+
+// The game refuses to play what check-assets refuses, each fault said once where it is: a
+// data asset's own value on the asset, a level's tree on the level, levels included.
+TEST(ShippedAssets, TheGameAndCheckAssetsRefuseTheSameFaultsOnce) {
+  using Edit = std::function<void(nlohmann::json&)>;
+  struct Case {
+    const char* what;
+    const char* file;
+    Edit edit;
+    const char* fault;
+  };
+  auto component = [](nlohmann::json& scene, const char* object, const char* type) -> nlohmann::json& {
+    for (nlohmann::json& o : scene["objects"]) {
+      if (o["name"] != object) continue;
+      for (nlohmann::json& c : o["components"]) {
+        if (c["type"] == type) return c["fields"];
+      }
+    }
+    throw std::runtime_error(fmt::format("no {} on {}", type, object));
+  };
+  const Case cases[] = {
+      {"a kind without health", "data/mines/gold.json",
+       [](nlohmann::json& j) { j["fields"]["mineProperty"]["health"] = 0; },
+       "data/mines/gold.json: mineProperty.health: must be above 0"},
+      {"a kind that takes money", "data/mines/gold.json",
+       [](nlohmann::json& j) { j["fields"]["mineProperty"]["earn"] = -30; },
+       "data/mines/gold.json: mineProperty.earn: must be 0 or above"},
+      {"a kind whose pay-out overflows", "data/mines/gold.json",
+       [](nlohmann::json& j) { j["fields"]["mineProperty"]["earn"] = 3e38; },
+       "data/mines/gold.json: mineProperty.earn: must be at most 8.10196e+36"},
+      {"a turret that takes money", "data/lasers/laser_0.json",
+       [](nlohmann::json& j) { j["fields"]["laserProperty"]["attackPower"] = -100; },
+       "data/lasers/laser_0.json: laserProperty.attackPower: must be 0 or above"},
+      {"a mine listed twice in a level", "prefabs/levels/basalt.json",
+       [](nlohmann::json& j) {
+         nlohmann::json& list = j["root"]["children"][0]["components"][0]["fields"]["mineActors"];
+         list.insert(list.begin() + 1, list[0]);
+       },
+       "prefabs/levels/basalt.json: Basalt/Mines: GlobalMineController.mineActors[1]: "
+       "\"Basalt/Mines/MineGroup_0/Layer_0/Mine_0_0\" is listed twice"},
+      {"no level to play", "scenes/main.json",
+       [&](nlohmann::json& j) {
+         nlohmann::json& levels = component(j, "LevelManager", "LevelManagerOverride");
+         for (const char* list : {"tutorialLevels", "orderedLevels", "randomLevels"}) levels[list] = nlohmann::json::array();
+       },
+       "scenes/main.json: LevelManager: LevelManager: no level to play: every level list is empty"},
+      {"a pool that never fills", "scenes/main.json",
+       [&](nlohmann::json& j) { component(j, "PoolManager", "PoolManager")["CreatablePoolItems"][0]["SpawnCount"] = 1000000; },
+       "scenes/main.json: PoolManager: PoolManager.CreatablePoolItems[0].SpawnCount: 1000000 is outside 0..1000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    qbtest::TempDir copy("qb_assets");
+    std::filesystem::copy(engine::DefaultAssetDir(), copy.path(), std::filesystem::copy_options::recursive);
+    nlohmann::json json = nlohmann::json::parse(std::ifstream(copy.path() / c.file));
+    c.edit(json);
+    std::ofstream(copy.path() / c.file) << json.dump(1);
+
+    EXPECT_EQ(AllText(app::ValidateAssets(copy.path())), std::string(c.fault) + "\n");
+    engine::AssetDatabase database(copy.path(), app::GameTypes());
+    engine::SceneErrors errors;
+    EXPECT_FALSE(app::LoadCheckedScene(database, app::kMainScene, errors));
+    EXPECT_EQ(AllText(database.Errors()) + AllText(errors), std::string(c.fault) + "\n");
+  }
+
+  qbtest::TempDir empty("qb_assets");
+  std::filesystem::copy(engine::DefaultAssetDir() / "resources", empty.path() / "resources",
+                        std::filesystem::copy_options::recursive);
+  EXPECT_EQ(AllText(app::ValidateAssets(empty.path())), "scenes/main.json: missing: it is the scene the game plays\n");
+}
+
+// check-assets meets what the game meets on disk without aborting or hanging.
+TEST(ShippedAssets, CheckAssetsNamesFilesThatAreNoPlainFiles) {
+  qbtest::TempDir copy("qb_assets");
+  std::filesystem::copy(engine::DefaultAssetDir(), copy.path(), std::filesystem::copy_options::recursive);
+  const std::filesystem::path config = copy.path() / "resources/GameBase/gameBaseConfig.json";
+  std::filesystem::remove(config);
+  ASSERT_EQ(::mkfifo(config.c_str(), 0600), 0);
+  std::filesystem::create_symlink("loop.json", copy.path() / "data/loop.json");
+  std::filesystem::create_directory_symlink("..", copy.path() / "data/again");
+  const std::string all = AllText(app::ValidateAssets(copy.path()));
+  EXPECT_THAT(all, HasSubstr("data/loop.json: path \"data/loop.json\" cannot be resolved"));
+  EXPECT_THAT(all, HasSubstr("resources/GameBase/gameBaseConfig.json: resource 'GameBase/gameBaseConfig' could not be "
+                             "read: it is not a regular file"));
+  EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 2) << all;
 }
 
 }  // namespace

@@ -40,6 +40,18 @@ struct Options : Entity<Options> {
   }
 };
 
+// Counts how often it is read or written.
+struct Counted : Entity<Counted> {
+  int Money = 0;
+  static inline int described = 0;
+  bool Init() override { return true; }
+  template <class V>
+  void Describe(V& v) {
+    ++described;
+    v("Money", Money);
+  }
+};
+
 struct Refused : Entity<Refused> {
   bool Init() override { return false; }
   template <class V>
@@ -208,6 +220,25 @@ TEST_F(EntityTest, LoadOverwritesOnlyStoredFields) {
   EXPECT_EQ(data->Id(), "default") << "loading keeps the registration";
 }
 
+// Money changes on every hit: the record is written out when the store saves, not on each change.
+TEST_F(EntityTest, ARecordSavedOnEveryChangeIsWrittenOutOncePerSave) {
+  Entity<Counted>::_ResetRegistryForTests();
+  auto money = Counted::New();
+  ASSERT_TRUE(money->Register(world));
+  Counted::described = 0;
+  for (int hit = 1; hit <= 50; ++hit) {
+    money->Money = hit;
+    money->Save();
+  }
+  EXPECT_EQ(Counted::described, 0);
+  world.settings().EndFrame();
+  EXPECT_EQ(Counted::described, 1);
+  EXPECT_EQ(Stored("__ENTITY(Counted)#default"), R"({"Money":50})");
+  world.settings().EndFrame();
+  EXPECT_EQ(Counted::described, 1);
+  Entity<Counted>::_ResetRegistryForTests();
+}
+
 TEST_F(EntityTest, ClassesKeepSeparateEntries) {
   auto data = Registered();
   auto options = Options::New();
@@ -217,6 +248,7 @@ TEST_F(EntityTest, ClassesKeepSeparateEntries) {
   data->Save();
   options->Save();
   EXPECT_EQ(Stored("__ENTITY(Options)#default"), R"({"Level":2})");
+  world.settings().EndFrame();  // the texts are made when the store saves
 
   data->Level = 0;
   options->Level = 0;

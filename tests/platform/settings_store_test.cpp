@@ -128,6 +128,86 @@ TEST_F(SettingsStoreTest, ChangesSurviveReopen) {
   EXPECT_EQ(console.ErrorCount(), 0);
 }
 
+// What the file holds now, read behind the store's back.
+std::string OnDisk(const fs::path& file, const char* key) {
+  RawDb raw(file);
+  return raw.Query(fmt::format("SELECT value FROM settings WHERE key = '{}'", key).c_str());
+}
+
+// A frame's changes reach the disk once a second, or at once when a moment must not be lost.
+TEST_F(SettingsStoreTest, FramesHandChangesOverOnceASecondOrAtOnceWhenAsked) {
+  SettingsStore store(dir, console);
+  store.SetString("money", "0");
+  store.EndFrameAt(0.0);
+  store.WaitIdle();
+  int frame = 1;
+  for (; frame < 60; ++frame) {
+    store.SetString("money", std::to_string(frame));
+    store.EndFrameAt(frame / 60.0);
+  }
+  store.WaitIdle();
+  EXPECT_EQ(OnDisk(store.File(), "money"), "0");  // 59 frames: still within the second
+  store.SetString("money", "60");
+  store.EndFrameAt(1.0);
+  store.WaitIdle();
+  EXPECT_EQ(OnDisk(store.File(), "money"), "60");
+
+  store.SetString("upgrade", "1");
+  store.SaveAtFrameEnd();
+  store.EndFrameAt(61 / 60.0);  // waits for the disk itself
+  EXPECT_EQ(OnDisk(store.File(), "upgrade"), "1");
+
+  // A clock set back does not hold saves off until it catches up.
+  store.SetString("money", "61");
+  store.EndFrameAt(0.5);
+  store.WaitIdle();
+  EXPECT_EQ(OnDisk(store.File(), "money"), "61");
+  EXPECT_EQ(console.ErrorCount(), 0);
+}
+
+TEST_F(SettingsStoreTest, AValueSetLaterIsMadeOnceWhenSavedOrRead) {
+  int made = 0;
+  int money = 0;
+  const std::function<std::string()> produce = [&] {
+    ++made;
+    return std::to_string(money);
+  };
+  {
+    SettingsStore store(dir, console);
+    for (money = 1; money <= 100; ++money) store.SetLater("money", produce);
+    --money;
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(store.GetString("money"), "100");  // a read sees the latest at once
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(store.GetString("money"), "100");
+    EXPECT_EQ(made, 1);
+    store.SetLater("money", produce);
+    money = 7;
+    store.EndFrame();
+    EXPECT_EQ(made, 2);
+    store.WaitIdle();
+    EXPECT_EQ(OnDisk(store.File(), "money"), "7");
+    store.EndFrame();
+    EXPECT_EQ(made, 2);  // nothing changed since
+
+    store.SetLater("money", produce);
+    money = 8;
+    store.ForgetLater("money");  // made one last time, then never again
+    EXPECT_EQ(made, 3);
+    money = 9;
+    store.SetString("other", "x");
+    store.EndFrame();
+    EXPECT_EQ(made, 3);
+
+    // Not ended: closing makes and saves what is left.
+    store.SetLater("gold", [] { return std::string("5"); });
+  }
+  SettingsStore store(dir, console);
+  EXPECT_EQ(store.GetString("money"), "8");
+  EXPECT_EQ(store.GetString("gold"), "5");
+  EXPECT_EQ(console.ErrorCount(), 0);
+}
+
 TEST_F(SettingsStoreTest, LastChangeWinsWhileWriterIsBehind) {
   constexpr int kFrames = 300;
   {

@@ -202,7 +202,7 @@ TEST_F(GameManagerTest, UnreadableStoredProgressIsKeptAsideAndDefaultsUsed) {
   Start();
   EXPECT_EQ(Game().gameData()->Level, 0);
   EXPECT_EQ(world->settings().GetString("__ENTITY(GameData)#default.unreadable"), R"({"Level":"three"})");
-  EXPECT_GT(world->console().ErrorCount(), 0);
+  EXPECT_EQ(world->console().ErrorCount(), 1);
 }
 
 // Readable but out of range: one error, a sound value, and the original text kept aside.

@@ -120,7 +120,9 @@ TEST_F(MoneyTextTest, MoneyIsPaidWhenThePoolHasNoTextEntry) {
   for (int i = 0; i < 20; ++i) Earn(2.5f);
   EXPECT_EQ(Data().Money(), 50.0f);
   EXPECT_TRUE(Texts().empty());
-  EXPECT_GT(console->Count(engine::LogType::Error), 0);
+  // One complaint per text asked for; about three pay-outs in ten ask for one.
+  EXPECT_GE(console->Count(engine::LogType::Error), 1);
+  EXPECT_LE(console->Count(engine::LogType::Error), 20);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/scene/asset_database.h"
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <string>
 #include <vector>
@@ -247,8 +249,7 @@ TEST_F(SceneFiles, ReportsEachFaultWithFileObjectAndField) {
       {"missing asset", R"([{"name": "A", "components": [{"type": "Gun", "fields": {"tuning": "data/none.json"}}]}])",
        "scenes/s.json: A: Gun.tuning: missing file \"data/none.json\""},
       {"asset of another class", R"([{"name": "A", "components": [{"type": "Gun", "fields": {"bullet": "data/tuning.json"}}]}])",
-       "data/tuning.json: prefab: expected a prefab file with \"prefab\": \"<name>\"\n"
-       "scenes/s.json: A: Gun.bullet: \"data/tuning.json\" is broken"},
+       "data/tuning.json: prefab: expected a prefab file with \"prefab\": \"<name>\""},
       {"duplicate id", R"([{"name": "A", "id": "x"}, {"name": "B", "id": "x"}])",
        "scenes/s.json: B: id: id \"x\" is used twice"},
       {"object without name", R"([{"components": []}])", "scenes/s.json: objects[0]: object without \"name\""},
@@ -268,15 +269,20 @@ TEST_F(SceneFiles, ReportsBrokenFilesAndRefusesPathsLeavingTheFolder) {
   EXPECT_THAT(SceneError(R"({"scene": "S", "objects": [)"), HasSubstr("scenes/s.json: invalid JSON"));
   EXPECT_EQ(SceneError(R"({"objects": []})"), "scenes/s.json: scene: expected a scene file with \"scene\": \"<name>\"");
 
-  // A broken asset names its own file and field; the scene naming it says which asset.
+  // A broken asset names its own file and field, once: the files naming it are refused too,
+  // without repeating it, however many fields name it.
   Write("data/bad.json", R"({"asset": "Tuning", "fields": {"power": 1.5}})");
-  Write("scenes/s.json", R"({"scene": "S", "objects": [{"name": "A", "components": [{"type": "Gun", "fields": {"tuning": "data/bad.json"}}]}]})");
+  Write("prefabs/user.json", R"({"prefab": "User", "root": {"components": [{"type": "Gun", "fields": {"tuning": "data/bad.json"}}]}})");
+  Write("scenes/s.json", R"({"scene": "S", "objects": [
+    {"name": "A", "components": [{"type": "Gun", "fields": {"tuning": "data/bad.json"}}]},
+    {"name": "B", "components": [{"type": "Gun", "fields": {"tuning": "data/bad.json"}}]},
+    {"prefab": "prefabs/user.json"}, {"prefab": "prefabs/user.json"}]})");
   {
     AssetDatabase db(dir.path(), registry);
     EXPECT_FALSE(db.LoadScene("scenes/s.json"));
-    ASSERT_EQ(db.Errors().size(), 2u);
+    EXPECT_EQ(db.LoadPrefab("prefabs/user.json"), nullptr);
+    ASSERT_EQ(db.Errors().size(), 1u);
     EXPECT_EQ(db.Errors()[0].Text(), "data/bad.json: Tuning.power: expected integer, got 1.5");
-    EXPECT_EQ(db.Errors()[1].Text(), "scenes/s.json: A: Gun.tuning: asset \"data/bad.json\" is broken");
   }
 
   // A template that includes itself is refused rather than followed for ever.
@@ -314,6 +320,70 @@ TEST_F(SceneFiles, DataAssetsRefuseSceneReferencesAndUnknownClasses) {
   ASSERT_EQ(db.Errors().size(), 2u);
   EXPECT_EQ(db.Errors()[0].Text(), "data/a.json: Tuning.pow: unknown field");
   EXPECT_EQ(db.Errors()[1].Text(), "data/b.json: asset: unknown asset class \"Nope\"");
+}
+
+// Hostile files end in a fault naming the file, never in a crash, a hang or a flood of memory.
+TEST_F(SceneFiles, HostileFilesAreRefusedNamingTheFile) {
+  std::string deep = R"({"name": "N"})";
+  for (int i = 0; i < 30000; ++i) deep = R"({"name": "N", "children": [)" + deep + "]}";
+  EXPECT_THAT(SceneError(R"({"scene": "S", "objects": [)" + deep + "]}"),
+              HasSubstr("scenes/s.json: N/N/N"));
+  EXPECT_THAT(SceneError(R"({"scene": "S", "objects": [)" + deep + "]}"), HasSubstr("objects nest deeper than 64 levels"));
+
+  // A chain of templates, each the root of the one before.
+  for (int i = 0; i < 300; ++i) {
+    Write(fmt::format("prefabs/chain{}.json", i),
+          fmt::format(R"({{"prefab": "C{}", "root": {{"prefab": "prefabs/chain{}.json"}}}})", i, i + 1));
+  }
+  Write("prefabs/chain300.json", R"({"prefab": "End", "root": {}})");
+  EXPECT_THAT(SceneError(R"({"scene": "S", "objects": [{"prefab": "prefabs/chain0.json"}]})"),
+              HasSubstr("is named through more than 16 files naming each other"));
+
+  // A template 40 deep is fine on its own, not 40 levels down.
+  std::string forty = R"({"name": "L"})";
+  for (int i = 1; i < 40; ++i) forty = R"({"name": "L", "children": [)" + forty + "]}";
+  Write("prefabs/forty.json", R"({"prefab": "Forty", "root": )" + forty + "}");
+  std::string holder = R"({"prefab": "prefabs/forty.json"})";
+  for (int i = 1; i < 40; ++i) holder = R"({"name": "H", "children": [)" + holder + "]}";
+  {
+    AssetDatabase db(dir.path(), registry);
+    EXPECT_NE(db.LoadPrefab("prefabs/forty.json"), nullptr);
+  }
+  EXPECT_THAT(SceneError(R"({"scene": "S", "objects": [)" + holder + "]}"),
+              HasSubstr("prefab: the template's objects nest deeper than 64 levels here"));
+
+  // Files that are no plain files inside the folder.
+  std::filesystem::create_directories(dir.path() / "data");
+  ASSERT_EQ(::mkfifo((dir.path() / "data/fifo.json").c_str(), 0600), 0);
+  std::filesystem::create_symlink("loop.json", dir.path() / "data/loop.json");
+  std::filesystem::create_symlink("/dev/zero", dir.path() / "data/zero.json");
+  std::filesystem::create_directories(dir.path() / "data/folder.json");
+  Write("data/huge.json", R"({"asset": "Tuning", "fields": {}})" + std::string(17u << 20, ' '));
+  const std::pair<const char*, const char*> named[] = {
+      {"data/fifo.json", "\"data/fifo.json\" is not a regular file"},
+      {"data/loop.json", "path \"data/loop.json\" cannot be resolved"},
+      {"data/zero.json", "path \"data/zero.json\" leads outside the folder"},
+      {"data/folder.json", "\"data/folder.json\" is not a regular file"},
+      {"data/huge.json", "data/huge.json: the file is larger than 16 MiB"},
+  };
+  for (const auto& [file, expected] : named) {
+    EXPECT_THAT(SceneError(fmt::format(R"({{"scene": "S", "objects": [{{"name": "A", "components": [{{"type": "Gun", "fields": {{"tuning": "{}"}}}}]}}]}})", file)),
+                HasSubstr(expected));
+  }
+}
+
+// A data asset's own rule is checked once, on the asset, with its file and field.
+TEST_F(SceneFiles, AnAssetRuleIsReportedOnTheAssetOnly) {
+  registry.AddAssetRule<Tuning>(+[](const Tuning& t, AssetReport& report) {
+    if (!(t.rate > 0)) report.Error("rate", "must be above 0");
+  });
+  Write("data/still.json", R"({"asset": "Tuning", "fields": {"rate": 0}})");
+  EXPECT_EQ(SceneError(R"({"scene": "S", "objects": [
+    {"name": "A", "components": [{"type": "Gun", "fields": {"tuning": "data/still.json"}}]},
+    {"name": "B", "components": [{"type": "Gun", "fields": {"tuning": "data/still.json"}}]}]})"),
+            "data/still.json: rate: must be above 0");
+  AssetDatabase db(dir.path(), registry);
+  EXPECT_NE(db.LoadAsset<Tuning>("data/tuning.json"), nullptr) << "a rate of 0.5 keeps the rule";
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // The window runner end to end, offscreen: the shell scene drawn, captured and timed.
 
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -13,8 +15,8 @@
 #include <glm/gtc/constants.hpp>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <stb_image.h>
 
+#include "app/asset_validation.h"
 #include "app/component_registry.h"
 #include "app/game_session.h"
 #include "app/window_runner.h"
@@ -23,20 +25,14 @@
 #include "platform/settings_store.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/world.h"
+#include "tests/support/run_output.h"
 #include "tests/support/skip_without_gl.h"
 #include "tests/support/temp_dir.h"
 
 namespace app {
 namespace {
 
-nlohmann::json LastLine(const std::string& text) {
-  std::istringstream in(text);
-  std::string line, last;
-  while (std::getline(in, line)) {
-    if (!line.empty()) last = line;
-  }
-  return nlohmann::json::parse(last, nullptr, false);
-}
+using qbtest::LastLine;
 
 class WindowRunnerTest : public ::testing::Test {
  protected:
@@ -77,15 +73,7 @@ engine::Rect LaidOut(const std::string& name, engine::ScreenSize size) {
   return {};
 }
 
-engine::FramePixels Load(const std::filesystem::path& file) {
-  engine::FramePixels picture;
-  int channels = 0;
-  unsigned char* png = stbi_load(file.string().c_str(), &picture.size.width, &picture.size.height, &channels, 4);
-  EXPECT_NE(png, nullptr) << file;
-  if (png) picture.rgba.assign(png, png + static_cast<std::size_t>(picture.size.width) * static_cast<std::size_t>(picture.size.height) * 4);
-  stbi_image_free(png);
-  return picture;
-}
+engine::FramePixels Load(const std::filesystem::path& file) { return qbtest::LoadPng(file); }
 
 // Pixels of `area` (bottom-left origin) that pass `test`.
 template <class Test>
@@ -234,20 +222,52 @@ TEST_F(WindowRunnerTest, MouseEventsPlaySwipeSwingAndUnlock) {
   EXPECT_EQ(summary["errors"], 0) << out.str();
 }
 
+double PeakResidentMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// The figures are the run's own: each frame's time is the gap between the starts of one
+// frame and the next as the test sees them, the memory the process's peak at the end.
 TEST_F(WindowRunnerTest, FrameStatsEndTheOutput) {
+  using Clock = std::chrono::steady_clock;
+  std::vector<Clock::time_point> starts;
   WindowRunOptions options;
   options.frames = 5;
   options.frameStats = true;
   options.fixedDt = 1.0 / 60.0;
+  options.beforeEvents = [&](std::int64_t) { starts.push_back(Clock::now()); };
+  const double rssBefore = PeakResidentMegabytes();
+  const Clock::time_point runStart = Clock::now();
   const int code = Run(options);
+  const Clock::time_point runEnd = Clock::now();
   if (!skip.empty()) QB_SKIP_WITHOUT_GL(skip);
   ASSERT_EQ(code, 0) << err.str();
   const nlohmann::json stats = LastLine(out.str());
-  for (const char* key : {"p50_ms", "p99_ms", "first_frame_ms", "rss_mb"}) {
-    ASSERT_TRUE(stats.contains(key)) << key;
-    EXPECT_GT(stats[key].get<double>(), 0.0) << key;
-  }
-  EXPECT_LE(stats["p50_ms"].get<double>(), stats["p99_ms"].get<double>());
+  for (const char* key : {"p50_ms", "p99_ms", "first_frame_ms", "rss_mb"}) ASSERT_TRUE(stats.contains(key)) << key;
+  ASSERT_EQ(starts.size(), 5u);
+
+  const auto ms = [](Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+  };
+  // The last frame's end is not seen; frames 0 to 3 are, from one start to the next.
+  std::vector<double> gaps;
+  for (std::size_t i = 0; i + 1 < starts.size(); ++i) gaps.push_back(ms(starts[i], starts[i + 1]));
+  std::sort(gaps.begin(), gaps.end());
+  const double p50 = stats["p50_ms"].get<double>(), p99 = stats["p99_ms"].get<double>();
+  // Of five frames the 50th percentile is the third shortest and the 99th the longest, so
+  // with one frame unseen p50 lies between the second and third shortest seen. A gap holds
+  // a little more than its frame: the loop's own bookkeeping.
+  const auto below = [](double gap) { return 0.95 * gap - 0.5; };
+  EXPECT_GE(p50, below(gaps[1]));
+  EXPECT_LE(p50, gaps[2] + 0.01);
+  EXPECT_GE(p99, below(gaps.back()));
+  EXPECT_LE(p50, p99);
+  EXPECT_LE(p99, ms(starts.back(), runEnd) + gaps.back() + 0.01);
+  EXPECT_GE(stats["first_frame_ms"].get<double>(), ms(runStart, starts[1]) - 0.01) << "counted from the process start";
+  EXPECT_GE(stats["rss_mb"].get<double>(), rssBefore - 0.01);
+  EXPECT_LE(stats["rss_mb"].get<double>(), PeakResidentMegabytes() + 0.01);
 }
 
 TEST_F(WindowRunnerTest, UnwritableScreenshotIsRefusedBeforeTheRun) {
@@ -256,6 +276,16 @@ TEST_F(WindowRunnerTest, UnwritableScreenshotIsRefusedBeforeTheRun) {
   options.screenshot = data.path() / "no such folder" / "shot.png";
   EXPECT_EQ(Run(options), kExitBadInput);
   EXPECT_NE(err.str().find("no such folder"), std::string::npos) << err.str();
+}
+
+// A disk that fills while the picture is written is a failure, not a screenshot.
+TEST_F(WindowRunnerTest, AScreenshotOntoAFullDiskFailsWithExit1) {
+  WindowRunOptions options;
+  options.frames = 1;
+  options.screenshot = "/dev/full";
+  EXPECT_EQ(Run(options), kExitWriteFailed);
+  EXPECT_NE(err.str().find("cannot write /dev/full: No space left on device"), std::string::npos) << err.str();
+  EXPECT_EQ(out.str().find("\"screenshot\""), std::string::npos) << out.str();
 }
 
 }  // namespace

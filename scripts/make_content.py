@@ -482,6 +482,10 @@ def hud():
                                                  "sprite": "circle", "color": [1, 1, 1, 0.85],
                                                  "raycastTarget": False}}])])]),
                 {"name": "obj_LevelCompleted", "id": "obj_LevelCompleted"},
+                # Clear until a cleared layer or a won level flashes it; never takes a press.
+                ui("img_Flash", anchor_min=(0, 0), anchor_max=(1, 1), components=[
+                    {"type": "Image", "fields": {"sprite": "", "color": [1, 1, 1, 0], "raycastTarget": False}},
+                    {"type": "CelebrationActor", "fields": {"flash": "img_Flash"}}]),
                 settings_menu(),
             ]}
 

@@ -6,6 +6,7 @@
 
 #include "game/lasers/laser_components_helper.h"
 #include "game/presentation/camera_controller.h"
+#include "game/presentation/celebration_actor.h"
 #include "game/presentation/combo_ui_actor.h"
 #include "game/presentation/earn_money_text_indicator_actor.h"
 #include "game/presentation/game_ui_actor.h"
@@ -78,6 +79,7 @@ void RegisterPresentationTypes(engine::TypeRegistry& r) {
   });
   r.AddComponent<ComboUiActor>("ComboUiActor");
   r.AddComponent<SoundCues>("SoundCues");
+  r.AddComponent<CelebrationActor>("CelebrationActor");
   r.AddComponent<SettingsMenuActor>("SettingsMenuActor");
   r.AddComponent<EarnMoneyTextIndicatorActor>("EarnMoneyTextIndicatorActor");
   r.AddComponent<FixedJoystick>("FixedJoystick");

@@ -43,24 +43,37 @@ class AudioPlayer {
   virtual void SetMusicWanted(bool wanted) = 0;
 };
 
-/// A player without a device: it keeps what it was asked, for headless runs and tests.
+/// A player without a device: it keeps what it was asked, for headless runs and tests. It
+/// counts every sound and keeps the latest ones in order, so an hour's run stays small.
 class RecordingAudioPlayer final : public AudioPlayer {
  public:
+  /// Sounds kept in order at most; past it the older half goes.
+  static constexpr std::size_t kKept = 4096;
+
   void Play(Sound sound) override {
-    if (_soundOn) _played.push_back(sound);
+    if (!_soundOn) return;
+    ++_counts[static_cast<std::size_t>(sound)];
+    if (_played.size() == kKept) _played.erase(_played.begin(), _played.begin() + kKept / 2);
+    _played.push_back(sound);
   }
   void SetSoundOn(bool on) override { _soundOn = on; }
   void SetMusicOn(bool on) override { _musicOn = on; }
   void SetMusicWanted(bool wanted) override { _musicWanted = wanted; }
 
-  /// Sounds played while sounds were on, oldest first.
+  /// The latest sounds played while sounds were on, oldest first.
   const std::vector<Sound>& Played() const { return _played; }
+  /// How many times `sound` played since the last Clear.
+  std::size_t Count(Sound sound) const { return _counts[static_cast<std::size_t>(sound)]; }
   bool SoundOn() const { return _soundOn; }
   bool MusicPlaying() const { return _musicOn && _musicWanted; }
-  void Clear() { _played.clear(); }
+  void Clear() {
+    _played.clear();
+    _counts = {};
+  }
 
  private:
   std::vector<Sound> _played;
+  std::array<std::size_t, kSoundCount> _counts{};
   bool _soundOn = true;
   bool _musicOn = true;
   bool _musicWanted = false;

@@ -12,6 +12,11 @@
 #include "app/game_session.h"
 #include "game/common/pool_manager.h"
 #include "game/mines/mine_actor.h"
+#include "game/presentation/camera_controller.h"
+#include "game/presentation/celebration_actor.h"
+#include "platform/render/virtual_camera.h"
+#include "platform/ui/image.h"
+#include "platform/ui/label.h"
 #include "game/mines/mine_particle_actor.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/renderer.h"
@@ -111,17 +116,42 @@ TEST_F(FeedbackScene, PlayAsksForTheClickTheShotsHitsAndBreaksAndTheMusic) {
   ASSERT_FALSE(recorder.Played().empty());
   EXPECT_EQ(recorder.Played().front(), engine::Sound::Button);
   EXPECT_TRUE(recorder.MusicPlaying());
-  auto count = [&](engine::Sound sound) { return std::count(recorder.Played().begin(), recorder.Played().end(), sound); };
+  auto count = [&](engine::Sound sound) { return recorder.Count(sound); };
   for (int s = 0; s < 200 && count(engine::Sound::LayerCleared) == 0; ++s) Frames(30);
-  EXPECT_GT(count(engine::Sound::Shot), 10);
+  EXPECT_GT(count(engine::Sound::Shot), 10u);
   EXPECT_GT(count(engine::Sound::Hit), count(engine::Sound::Break));
-  EXPECT_GT(count(engine::Sound::Break), 0);
-  EXPECT_EQ(count(engine::Sound::LayerCleared), 1) << "no layer cleared in 200 s";
+  EXPECT_GT(count(engine::Sound::Break), 0u);
+  EXPECT_EQ(count(engine::Sound::LayerCleared), 1u) << "no layer cleared in 200 s";
 
   Vellmark::Managers::SoundManager::Instance()->SetSoundOn(false);
   recorder.Clear();
   Frames(60);
   EXPECT_TRUE(recorder.Played().empty()) << "sound off asks for nothing";
+}
+
+// A cleared layer of the field in view: the toast and a short flash over the picture,
+// while the camera's zoom goes on to its step; a won level flashes stronger and longer.
+TEST_F(FeedbackScene, AClearedLayerToastsAndFlashesAndAWonLevelFlashesMore) {
+  engine::Image& flash = *world->Find("img_Flash")->GetComponent<engine::Image>();
+  engine::Label& toast = *world->Find("txt_Info")->GetComponent<engine::Label>();
+  const engine::VirtualCamera& camera = *world->FindObjectOfType<Game::CameraController>()->virtualCameras[0];
+  const float fov = camera.lens.fieldOfView;
+  EXPECT_EQ(flash.color.a, 0.0f);
+  Click("btn_Play");
+  for (int i = 0; i < 200 * 30 && toast.text != Game::CelebrationActor::kLayerText; ++i) Frames(1);
+  ASSERT_EQ(toast.text, Game::CelebrationActor::kLayerText) << "no layer cleared in 200 s";
+  const float layerAlpha = flash.color.a;
+  EXPECT_GT(layerAlpha, 0.2f);
+  Frames(15);
+  EXPECT_EQ(flash.color.a, 0.0f) << "the flash outlasts half a second";
+  Frames(30);
+  EXPECT_GT(camera.lens.fieldOfView, fov) << "the zoom did not happen under the flash";
+
+  world->input().FeedKeyDown(engine::Key::F9);  // the level is won
+  Frames(1);
+  EXPECT_GT(flash.color.a, layerAlpha);
+  Frames(18);
+  EXPECT_GT(flash.color.a, 0.0f) << "a won level's moment is longer";
 }
 
 }  // namespace

@@ -22,20 +22,14 @@ using Game::GlobalVariables::CustomManagerEvents;
 using Vellmark::ManagerFramework::Sub;
 
 void RunReporter::MB_Listen(bool status) {
-  auto* game = Manager();
-  auto* levels = Vellmark::Managers::LevelManager::Instance();
-  if (status) {
-    game->Subscribe("GameStatus_Init", Sub<&RunReporter::OnInit>(this));
-    game->Subscribe("GameStatus_Start", Sub<&RunReporter::OnStart>(this));
-    game->Subscribe("GameStatus_GameOver", Sub<&RunReporter::OnGameOver>(this));
-    game->Subscribe("GameStatus_Restart", Sub<&RunReporter::OnRestart>(this));
-    if (levels) levels->Subscribe("InitLevel", Sub<&RunReporter::OnInitLevel>(this));
-  } else {
-    game->Unsubscribe("GameStatus_Init", Sub<&RunReporter::OnInit>(this));
-    game->Unsubscribe("GameStatus_Start", Sub<&RunReporter::OnStart>(this));
-    game->Unsubscribe("GameStatus_GameOver", Sub<&RunReporter::OnGameOver>(this));
-    game->Unsubscribe("GameStatus_Restart", Sub<&RunReporter::OnRestart>(this));
-    if (levels) levels->Unsubscribe("InitLevel", Sub<&RunReporter::OnInitLevel>(this));
+  if (auto* game = Manager()) {
+    game->Listen(status, "GameStatus_Init", Sub<&RunReporter::OnInit>(this));
+    game->Listen(status, "GameStatus_Start", Sub<&RunReporter::OnStart>(this));
+    game->Listen(status, "GameStatus_GameOver", Sub<&RunReporter::OnGameOver>(this));
+    game->Listen(status, "GameStatus_Restart", Sub<&RunReporter::OnRestart>(this));
+  }
+  if (auto* levels = Vellmark::Managers::LevelManager::Instance()) {
+    levels->Listen(status, "InitLevel", Sub<&RunReporter::OnInitLevel>(this));
   }
 }
 
@@ -63,21 +57,14 @@ namespace app {
 
 
 void RunStats::MB_Listen(bool status) {
-  auto* levels = Manager();
-  auto* data = Game::Managers::DataManager::Instance();
-  if (!levels) return;
-  if (status) {
-    levels->Subscribe(CustomManagerEvents::EarnMoneyFromMine, Sub<&RunStats::OnEarn>(this));
-    levels->Subscribe(CustomManagerEvents::LayerCompleted, Sub<&RunStats::OnLayer>(this));
-    levels->Subscribe(CustomManagerEvents::UpdateUpgradeMenuData, Sub<&RunStats::OnMenuData>(this));
-    levels->Subscribe(CustomManagerEvents::SendComboCount, Sub<&RunStats::OnCombo>(this));
-    if (data) data->Subscribe(CustomManagerEvents::ShowMoney, Sub<&RunStats::OnMoney>(this));
-  } else {
-    levels->Unsubscribe(CustomManagerEvents::EarnMoneyFromMine, Sub<&RunStats::OnEarn>(this));
-    levels->Unsubscribe(CustomManagerEvents::LayerCompleted, Sub<&RunStats::OnLayer>(this));
-    levels->Unsubscribe(CustomManagerEvents::UpdateUpgradeMenuData, Sub<&RunStats::OnMenuData>(this));
-    levels->Unsubscribe(CustomManagerEvents::SendComboCount, Sub<&RunStats::OnCombo>(this));
-    if (data) data->Unsubscribe(CustomManagerEvents::ShowMoney, Sub<&RunStats::OnMoney>(this));
+  if (auto* levels = Manager()) {
+    levels->Listen(status, CustomManagerEvents::EarnMoneyFromMine, Sub<&RunStats::OnEarn>(this));
+    levels->Listen(status, CustomManagerEvents::LayerCompleted, Sub<&RunStats::OnLayer>(this));
+    levels->Listen(status, CustomManagerEvents::UpdateUpgradeMenuData, Sub<&RunStats::OnMenuData>(this));
+    levels->Listen(status, CustomManagerEvents::SendComboCount, Sub<&RunStats::OnCombo>(this));
+  }
+  if (auto* data = Game::Managers::DataManager::Instance()) {
+    data->Listen(status, CustomManagerEvents::ShowMoney, Sub<&RunStats::OnMoney>(this));
   }
 }
 

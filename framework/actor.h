@@ -1,7 +1,7 @@
 #pragma once
 // An actor: a component that belongs to one manager. It finds and registers with its
-// manager and makes its subscriptions when created, unregisters (and so unsubscribes)
-// when destroyed, and pushes events into its manager's bus.
+// manager and makes its subscriptions when created, unregisters and unsubscribes when
+// destroyed (also when its manager is already gone), and pushes events into its manager's bus.
 
 #include <algorithm>
 
@@ -59,6 +59,8 @@ class Actor : public MonoBehaviourExecutor {
     if (Registered && ManagerFramework::Manager<TManager>::Instance()) {
       if (TManager* manager = _manager.Get()) manager->_UnregisterActor(*this);
     }
+    // Its own manager went first: what it subscribed on other managers' buses goes all the same.
+    if (IsListening()) Listen(false);
   }
 
  private:

@@ -36,15 +36,23 @@ void EventBus::Subscribe(EventName event, const Handler& handler, Priority prior
   Refresh(list);
 }
 
+bool EventBus::Remove(PriorityList& list, const Handler& handler) {
+  // Nothing removed leaves the array as it is, so it needs no fresh copy.
+  auto h = std::find(list.list.begin(), list.list.end(), handler);
+  if (h == list.list.end()) return false;
+  list.list.erase(h);
+  Refresh(list);
+  return true;
+}
+
 void EventBus::Unsubscribe(EventName event, const Handler& handler, Priority priority) {
   auto it = _events.find(event);
   if (it == _events.end()) return;
-  PriorityList& list = Pick(it->second, priority);
-  // Nothing removed leaves the array as it is, so it needs no fresh copy.
-  auto h = std::find(list.list.begin(), list.list.end(), handler);
-  if (h == list.list.end()) return;
-  list.list.erase(h);
-  Refresh(list);
+  Entry& entry = it->second;
+  if (Remove(Pick(entry, priority), handler)) return;
+  for (PriorityList* list : {&entry.high, &entry.medium, &entry.low}) {
+    if (Remove(*list, handler)) return;
+  }
 }
 
 void EventBus::Walk(const Snapshot& snapshot, const Arguments& arguments) {

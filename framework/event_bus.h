@@ -25,7 +25,8 @@ class EventBus {
 
   /// Appends `handler`; the same handler subscribed twice is called twice.
   void Subscribe(EventName event, const Handler& handler, Priority priority);
-  /// Removes the first equal handler at that priority, if any.
+  /// Removes the first equal handler at that priority, or else at whichever priority holds
+  /// one: a handler never stays behind because its unsubscription named another priority.
   void Unsubscribe(EventName event, const Handler& handler, Priority priority);
   /// Calls every subscriber, High first, each priority in subscription order. A handler
   /// that throws ends the delivery and the exception reaches the caller.
@@ -56,6 +57,7 @@ class EventBus {
   };
 
   static PriorityList& Pick(Entry& entry, Priority priority);
+  bool Remove(PriorityList& list, const Handler& handler);
   void Refresh(PriorityList& list);
   void Walk(const Snapshot& snapshot, const Arguments& arguments);
 

@@ -50,7 +50,7 @@ class Manager : public MonoBehaviourExecutor, public detail::RegisteredManager {
                        managerEvent.Name(), PriorityText(priority));
     }
   }
-  /// `priority` must be the one used when subscribing.
+  /// Removes the subscription (at `priority`, or else wherever it is).
   void Unsubscribe(EventName managerEvent, const Subscription<TManager>& subscription,
                    Priority priority = Priority::Medium) {
     _bus.Unsubscribe(managerEvent, subscription, priority);
@@ -59,6 +59,19 @@ class Manager : public MonoBehaviourExecutor, public detail::RegisteredManager {
                        managerEvent.Name(), PriorityText(priority));
     }
   }
+
+  /// Subscribes (`on`) or unsubscribes, from one line, so a class writes each of its
+  /// subscriptions once, in its MB_Listen:
+  ///   if (auto* game = GameManager::Instance()) game->Listen(status, "GameStatus_Init", Sub<&C::OnInit>(this));
+  void Listen(bool on, EventName managerEvent, const Subscription<TManager>& subscription,
+              Priority priority = Priority::Medium) {
+    if (on) {
+      Subscribe(managerEvent, subscription, priority);
+    } else {
+      Unsubscribe(managerEvent, subscription, priority);
+    }
+  }
+  using MonoBehaviourExecutor::Listen;
 
   /// The registered actors whose own class is exactly `TActor` (not derived ones).
   template <class TActor>
@@ -125,6 +138,8 @@ class Manager : public MonoBehaviourExecutor, public detail::RegisteredManager {
     }
   }
   void _OnDestroy() override {
+    // Destroyed without Destroy(): what it subscribed on other managers' buses goes too.
+    if (IsListening()) Listen(false);
     if (Registered && CoreManager::IsInitialized()) {
       if (TManager* registered = Instance()) {
         CoreManager::_Instance(world()).template _UnregisterManager<TManager>(*registered);

@@ -32,11 +32,15 @@ class MonoBehaviourExecutor : public engine::Component {
     if (m_ShuttingDown) return;
     _Listen(status);
     MB_Listen(status);
+    _listening = status;
   }
+  /// Between a Listen(true) and the next Listen(false).
+  bool IsListening() const { return _listening; }
 
  protected:
-  // Hooks for the game's classes. A class makes all its subscriptions in MB_Listen(true)
-  // and removes the same ones, with the same priorities, in MB_Listen(false).
+  // Hooks for the game's classes. A class writes each subscription once in MB_Listen, through
+  // its manager's Listen(status, ...), null-checking every manager it reaches: MB_Listen(false)
+  // also runs when some of them are already gone.
   virtual void MB_Listen(bool status) { (void)status; }
   virtual void MB_Awake() {}
   virtual void MB_FixedUpdate() {}
@@ -101,6 +105,7 @@ class MonoBehaviourExecutor : public engine::Component {
   }
 
   bool _refused = false;
+  bool _listening = false;
 };
 
 namespace detail {

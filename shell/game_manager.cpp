@@ -13,26 +13,14 @@ namespace Vellmark::Managers {
 using ManagerFramework::Sub;
 
 void GameManager::MB_Listen(bool status) {
-  if (status) {
-    Subscribe("BtnClick_Play", Sub<&GameManager::BtnClick_Play>(this));
-    Subscribe("BtnClick_Continue", Sub<&GameManager::BtnClick_Continue>(this));
-    Subscribe("BtnClick_SuccessBackToMenu", Sub<&GameManager::BtnClick_BackToMenu>(this));
-    Subscribe("BtnClick_Retry", Sub<&GameManager::BtnClick_Retry>(this));
-    Subscribe("BtnClick_FailBackToMenu", Sub<&GameManager::BtnClick_BackToMenu>(this));
-    Subscribe("BtnClick_ForceRestart", Sub<&GameManager::BtnClick_ForceRestart>(this));
-    if (LevelManager* levels = LevelManager::Instance()) {
-      levels->Subscribe("FinishLevel", Sub<&GameManager::FinishLevel>(this));
-    }
-  } else {
-    Unsubscribe("BtnClick_Play", Sub<&GameManager::BtnClick_Play>(this));
-    Unsubscribe("BtnClick_Continue", Sub<&GameManager::BtnClick_Continue>(this));
-    Unsubscribe("BtnClick_SuccessBackToMenu", Sub<&GameManager::BtnClick_BackToMenu>(this));
-    Unsubscribe("BtnClick_Retry", Sub<&GameManager::BtnClick_Retry>(this));
-    Unsubscribe("BtnClick_FailBackToMenu", Sub<&GameManager::BtnClick_BackToMenu>(this));
-    Unsubscribe("BtnClick_ForceRestart", Sub<&GameManager::BtnClick_ForceRestart>(this));
-    if (LevelManager* levels = LevelManager::Instance()) {
-      levels->Unsubscribe("FinishLevel", Sub<&GameManager::FinishLevel>(this));
-    }
+  Listen(status, "BtnClick_Play", Sub<&GameManager::BtnClick_Play>(this));
+  Listen(status, "BtnClick_Continue", Sub<&GameManager::BtnClick_Continue>(this));
+  Listen(status, "BtnClick_SuccessBackToMenu", Sub<&GameManager::BtnClick_BackToMenu>(this));
+  Listen(status, "BtnClick_Retry", Sub<&GameManager::BtnClick_Retry>(this));
+  Listen(status, "BtnClick_FailBackToMenu", Sub<&GameManager::BtnClick_BackToMenu>(this));
+  Listen(status, "BtnClick_ForceRestart", Sub<&GameManager::BtnClick_ForceRestart>(this));
+  if (LevelManager* levels = LevelManager::Instance()) {
+    levels->Listen(status, "FinishLevel", Sub<&GameManager::FinishLevel>(this));
   }
 }
 

@@ -13,22 +13,12 @@ using ManagerFramework::Arguments;
 using ManagerFramework::Sub;
 
 void LevelManager::MB_Listen(bool status) {
-  GameManager* game = GameManager::Instance();
-  if (status) {
-    if (game) {
-      game->Subscribe("GameStatus_Init", Sub<&LevelManager::GameStatus_Init>(this));
-      game->Subscribe("GameStatus_GameOver", Sub<&LevelManager::GameStatus_GameOver>(this));
-      game->Subscribe("GameStatus_Restart", Sub<&LevelManager::GameStatus_Restart>(this));
-    }
-    Subscribe("FinishLevel", Sub<&LevelManager::FinishLevel>(this));
-  } else {
-    if (game) {
-      game->Unsubscribe("GameStatus_Init", Sub<&LevelManager::GameStatus_Init>(this));
-      game->Unsubscribe("GameStatus_GameOver", Sub<&LevelManager::GameStatus_GameOver>(this));
-      game->Unsubscribe("GameStatus_Restart", Sub<&LevelManager::GameStatus_Restart>(this));
-    }
-    Unsubscribe("FinishLevel", Sub<&LevelManager::FinishLevel>(this));
+  if (GameManager* game = GameManager::Instance()) {
+    game->Listen(status, "GameStatus_Init", Sub<&LevelManager::GameStatus_Init>(this));
+    game->Listen(status, "GameStatus_GameOver", Sub<&LevelManager::GameStatus_GameOver>(this));
+    game->Listen(status, "GameStatus_Restart", Sub<&LevelManager::GameStatus_Restart>(this));
   }
+  Listen(status, "FinishLevel", Sub<&LevelManager::FinishLevel>(this));
 }
 
 std::shared_ptr<Level> LevelManager::LoadLevelData(int index,

@@ -7,16 +7,10 @@ namespace Vellmark::Managers {
 using ManagerFramework::Sub;
 
 void SoundManager::MB_Listen(bool status) {
-  GameManager* game = GameManager::Instance();
-  if (!game) return;
-  if (status) {
-    game->Subscribe("GameStatus_Start", Sub<&SoundManager::GameStatus_Start>(this));
-    game->Subscribe("GameStatus_Restart", Sub<&SoundManager::GameStatus_Restart>(this));
-    game->Subscribe("GameStatus_GameOver", Sub<&SoundManager::GameStatus_GameOver>(this));
-  } else {
-    game->Unsubscribe("GameStatus_Start", Sub<&SoundManager::GameStatus_Start>(this));
-    game->Unsubscribe("GameStatus_Restart", Sub<&SoundManager::GameStatus_Restart>(this));
-    game->Unsubscribe("GameStatus_GameOver", Sub<&SoundManager::GameStatus_GameOver>(this));
+  if (GameManager* game = GameManager::Instance()) {
+    game->Listen(status, "GameStatus_Start", Sub<&SoundManager::GameStatus_Start>(this));
+    game->Listen(status, "GameStatus_Restart", Sub<&SoundManager::GameStatus_Restart>(this));
+    game->Listen(status, "GameStatus_GameOver", Sub<&SoundManager::GameStatus_GameOver>(this));
   }
 }
 

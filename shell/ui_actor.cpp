@@ -32,26 +32,23 @@ void UiActor::MB_Awake() {
 }
 
 void UiActor::MB_Listen(bool status) {
-  GameManager* game = GameManager::Instance();
-  LevelManager* levels = LevelManager::Instance();
   if (status) {
     if (auto* b = btn_Play.Get()) b->AddListener(this, [this] { BtnClick_Play(); });
     if (auto* b = btn_Continue.Get()) b->AddListener(this, [this] { BtnClick_Continue(); });
     if (auto* b = btn_Retry.Get()) b->AddListener(this, [this] { BtnClick_Retry(); });
-    game->Subscribe("GameStatus_Init", Sub<&UiActor::GameStatus_Init>(this));
-    game->Subscribe("GameStatus_Start", Sub<&UiActor::GameStatus_Start>(this));
-    game->Subscribe("GameStatus_GameOver", Sub<&UiActor::GameStatus_GameOver>(this));
-    game->Subscribe("GameStatus_Restart", Sub<&UiActor::GameStatus_Restart>(this));
-    if (levels) levels->Subscribe("InitLevel", Sub<&UiActor::InitLevel>(this));
   } else {
     for (auto* button : {&btn_Play, &btn_Continue, &btn_Retry}) {
       if (auto* b = button->Get()) b->RemoveListener(this);
     }
-    game->Unsubscribe("GameStatus_Init", Sub<&UiActor::GameStatus_Init>(this));
-    game->Unsubscribe("GameStatus_Start", Sub<&UiActor::GameStatus_Start>(this));
-    game->Unsubscribe("GameStatus_GameOver", Sub<&UiActor::GameStatus_GameOver>(this));
-    game->Unsubscribe("GameStatus_Restart", Sub<&UiActor::GameStatus_Restart>(this));
-    if (levels) levels->Unsubscribe("InitLevel", Sub<&UiActor::InitLevel>(this));
+  }
+  if (GameManager* game = GameManager::Instance()) {
+    game->Listen(status, "GameStatus_Init", Sub<&UiActor::GameStatus_Init>(this));
+    game->Listen(status, "GameStatus_Start", Sub<&UiActor::GameStatus_Start>(this));
+    game->Listen(status, "GameStatus_GameOver", Sub<&UiActor::GameStatus_GameOver>(this));
+    game->Listen(status, "GameStatus_Restart", Sub<&UiActor::GameStatus_Restart>(this));
+  }
+  if (LevelManager* levels = LevelManager::Instance()) {
+    levels->Listen(status, "InitLevel", Sub<&UiActor::InitLevel>(this));
   }
 }
 

@@ -13,11 +13,6 @@ void LevelManagerOverride::MB_Awake() {
 
 void LevelManagerOverride::MB_Listen(bool status) {
   LevelManager::MB_Listen(status);
-  if (status) {
-    Subscribe(CustomManagerEvents::LayerCompleted, Sub<&LevelManagerOverride::LayerCompleted>(this));
-    Subscribe("InitLevel", Sub<&LevelManagerOverride::InitLevel>(this));
-  } else {
-    Unsubscribe(CustomManagerEvents::LayerCompleted, Sub<&LevelManagerOverride::LayerCompleted>(this));
-    Unsubscribe("InitLevel", Sub<&LevelManagerOverride::InitLevel>(this));
-  }
+  Listen(status, CustomManagerEvents::LayerCompleted, Sub<&LevelManagerOverride::LayerCompleted>(this));
+  Listen(status, "InitLevel", Sub<&LevelManagerOverride::InitLevel>(this));
 }

@@ -35,12 +35,8 @@ std::string LevelText(const std::array<int, N>& prices, int level) {
 }  // namespace
 
 void DataManager::MB_Listen(bool status) {
-  LevelManager* levels = LevelManager::Instance();
-  if (!levels) return;
-  if (status) {
-    levels->Subscribe("InitLevel", Sub<&DataManager::InitLevel>(this));
-  } else {
-    levels->Unsubscribe("InitLevel", Sub<&DataManager::InitLevel>(this));
+  if (LevelManager* levels = LevelManager::Instance()) {
+    levels->Listen(status, "InitLevel", Sub<&DataManager::InitLevel>(this));
   }
 }
 

@@ -19,14 +19,9 @@ using Vellmark::ManagerFramework::Sub;
 using Vellmark::Managers::GameManager;
 
 void UnlockMenuActor::MB_Listen(bool status) {
-  LaserManager* lasers = LaserManager::Instance();
-  if (!lasers) return;
-  if (status) {
-    lasers->Subscribe(CustomManagerEvents::InitUnlockData, Sub<&UnlockMenuActor::OnInitUnlockData>(this));
-    lasers->Subscribe(CustomManagerEvents::UpgradeMenuStatus, Sub<&UnlockMenuActor::OnUpgradeMenuStatus>(this));
-  } else {
-    lasers->Unsubscribe(CustomManagerEvents::InitUnlockData, Sub<&UnlockMenuActor::OnInitUnlockData>(this));
-    lasers->Unsubscribe(CustomManagerEvents::UpgradeMenuStatus, Sub<&UnlockMenuActor::OnUpgradeMenuStatus>(this));
+  if (LaserManager* lasers = LaserManager::Instance()) {
+    lasers->Listen(status, CustomManagerEvents::InitUnlockData, Sub<&UnlockMenuActor::OnInitUnlockData>(this));
+    lasers->Listen(status, CustomManagerEvents::UpgradeMenuStatus, Sub<&UnlockMenuActor::OnUpgradeMenuStatus>(this));
   }
 }
 

@@ -22,18 +22,11 @@ using Vellmark::Managers::GameManager;
 using Vellmark::Managers::VibrationManager;
 
 void UpgradeMenuActor::MB_Listen(bool status) {
-  GameManager* game = GameManager::Instance();
-  if (status) {
-    if (game) game->Subscribe(CustomManagerEvents::UpgradeMenuState, Sub<&UpgradeMenuActor::UpgradeMenuState>(this));
-    Manager()->Subscribe(CustomManagerEvents::UpdateUpgradeMenuData, Sub<&UpgradeMenuActor::UpdateUpgradeMenuData>(this));
-  } else {
-    if (game) {
-      game->Unsubscribe(CustomManagerEvents::UpgradeMenuState, Sub<&UpgradeMenuActor::UpgradeMenuState>(this));
-    }
-    if (Manager()) {
-      Manager()->Unsubscribe(CustomManagerEvents::UpdateUpgradeMenuData,
-                             Sub<&UpgradeMenuActor::UpdateUpgradeMenuData>(this));
-    }
+  if (GameManager* game = GameManager::Instance()) {
+    game->Listen(status, CustomManagerEvents::UpgradeMenuState, Sub<&UpgradeMenuActor::UpgradeMenuState>(this));
+  }
+  if (auto* levels = Manager()) {
+    levels->Listen(status, CustomManagerEvents::UpdateUpgradeMenuData, Sub<&UpgradeMenuActor::UpdateUpgradeMenuData>(this));
   }
 }
 

@@ -14,35 +14,19 @@ using Vellmark::ManagerFramework::Sub;
 using Vellmark::Managers::LevelManager;
 
 void UpgradeMenuController::MB_Listen(bool status) {
-  LevelManager* levels = LevelManager::Instance();
-  LaserManager* lasers = LaserManager::Instance();
-  Managers::DataManager* data = Managers::DataManager::Instance();
-  if (status) {
-    Manager()->Subscribe("GameStatus_Start", Sub<&UpgradeMenuController::GameStatusStart>(this));
-    Manager()->Subscribe("BtnClick_Play", Sub<&UpgradeMenuController::BtnClick_Play>(this));
-    Manager()->Subscribe("GameStatus_GameOver", Sub<&UpgradeMenuController::GameStatusGameOver>(this));
-    if (data) data->Subscribe(CustomManagerEvents::ShowMoney, Sub<&UpgradeMenuController::ShowMoney>(this));
-    if (lasers) {
-      lasers->Subscribe(CustomManagerEvents::UpgradeMenuStatus, Sub<&UpgradeMenuController::UpgradeMenuStatus>(this));
-    }
-    if (levels) {
-      levels->Subscribe(CustomManagerEvents::EarnMoneyFromMine, Sub<&UpgradeMenuController::EarnMoneyFromMine>(this));
-    }
-  } else {
-    if (Manager()) {
-      Manager()->Unsubscribe("GameStatus_Start", Sub<&UpgradeMenuController::GameStatusStart>(this));
-      Manager()->Unsubscribe("BtnClick_Play", Sub<&UpgradeMenuController::BtnClick_Play>(this));
-      Manager()->Unsubscribe("GameStatus_GameOver", Sub<&UpgradeMenuController::GameStatusGameOver>(this));
-    }
-    if (data) data->Unsubscribe(CustomManagerEvents::ShowMoney, Sub<&UpgradeMenuController::ShowMoney>(this));
-    if (lasers) {
-      lasers->Unsubscribe(CustomManagerEvents::UpgradeMenuStatus,
-                          Sub<&UpgradeMenuController::UpgradeMenuStatus>(this));
-    }
-    if (levels) {
-      levels->Unsubscribe(CustomManagerEvents::EarnMoneyFromMine,
-                          Sub<&UpgradeMenuController::EarnMoneyFromMine>(this));
-    }
+  if (auto* game = Manager()) {
+    game->Listen(status, "GameStatus_Start", Sub<&UpgradeMenuController::GameStatusStart>(this));
+    game->Listen(status, "BtnClick_Play", Sub<&UpgradeMenuController::BtnClick_Play>(this));
+    game->Listen(status, "GameStatus_GameOver", Sub<&UpgradeMenuController::GameStatusGameOver>(this));
+  }
+  if (Managers::DataManager* data = Managers::DataManager::Instance()) {
+    data->Listen(status, CustomManagerEvents::ShowMoney, Sub<&UpgradeMenuController::ShowMoney>(this));
+  }
+  if (LaserManager* lasers = LaserManager::Instance()) {
+    lasers->Listen(status, CustomManagerEvents::UpgradeMenuStatus, Sub<&UpgradeMenuController::UpgradeMenuStatus>(this));
+  }
+  if (LevelManager* levels = LevelManager::Instance()) {
+    levels->Listen(status, CustomManagerEvents::EarnMoneyFromMine, Sub<&UpgradeMenuController::EarnMoneyFromMine>(this));
   }
 }
 

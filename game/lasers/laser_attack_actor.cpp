@@ -38,26 +38,13 @@ void LaserAttackActor::MB_Awake() {
 void LaserAttackActor::MB_Start() { _poolManager = PoolManager::Instance(); }
 
 void LaserAttackActor::MB_Listen(bool status) {
-  GameManager* game = GameManager::Instance();
-  LevelManager* levels = LevelManager::Instance();
-  if (status) {
-    if (game) {
-      game->Subscribe(CustomManagerEvents::UpgradeMenuState, Sub<&LaserAttackActor::UpgradeMenuState>(this));
-      game->Subscribe("BtnClick_Play", Sub<&LaserAttackActor::BtnClick_Play>(this));
-    }
-    if (levels) {
-      levels->Subscribe(CustomManagerEvents::SendComboController, Sub<&LaserAttackActor::GetComboController>(this));
-      levels->Subscribe(CustomManagerEvents::SendJoystickValue, Sub<&LaserAttackActor::GetJoystickValue>(this));
-    }
-  } else {
-    if (game) {
-      game->Unsubscribe(CustomManagerEvents::UpgradeMenuState, Sub<&LaserAttackActor::UpgradeMenuState>(this));
-      game->Unsubscribe("BtnClick_Play", Sub<&LaserAttackActor::BtnClick_Play>(this));
-    }
-    if (levels) {
-      levels->Unsubscribe(CustomManagerEvents::SendComboController, Sub<&LaserAttackActor::GetComboController>(this));
-      levels->Unsubscribe(CustomManagerEvents::SendJoystickValue, Sub<&LaserAttackActor::GetJoystickValue>(this));
-    }
+  if (GameManager* game = GameManager::Instance()) {
+    game->Listen(status, CustomManagerEvents::UpgradeMenuState, Sub<&LaserAttackActor::UpgradeMenuState>(this));
+    game->Listen(status, "BtnClick_Play", Sub<&LaserAttackActor::BtnClick_Play>(this));
+  }
+  if (LevelManager* levels = LevelManager::Instance()) {
+    levels->Listen(status, CustomManagerEvents::SendComboController, Sub<&LaserAttackActor::GetComboController>(this));
+    levels->Listen(status, CustomManagerEvents::SendJoystickValue, Sub<&LaserAttackActor::GetJoystickValue>(this));
   }
 }
 

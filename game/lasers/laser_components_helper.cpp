@@ -33,30 +33,15 @@ using Vellmark::Managers::GameManager;
 using Vellmark::Managers::LevelManager;
 
 void LaserComponentsHelper::MB_Listen(bool status) {
-  GameManager* game = GameManager::Instance();
-  LevelManager* levels = LevelManager::Instance();
-  if (status) {
-    if (game) {
-      game->Subscribe("BtnClick_Play", Sub<&LaserComponentsHelper::BtnClick_Play>(this));
-      // High: the flag is set before the firing part's Medium handler reads it.
-      game->Subscribe(CustomManagerEvents::UpgradeMenuState, Sub<&LaserComponentsHelper::UpgradeMenuState>(this),
-                      Priority::High);
-    }
-    if (levels) {
-      levels->Subscribe(CustomManagerEvents::UpgradeLasers, Sub<&LaserComponentsHelper::UpgradeLasers>(this));
-      levels->Subscribe(CustomManagerEvents::EarnMoneyFromMine, Sub<&LaserComponentsHelper::EarnMoneyFromMine>(this));
-    }
-  } else {
-    if (game) {
-      game->Unsubscribe("BtnClick_Play", Sub<&LaserComponentsHelper::BtnClick_Play>(this));
-      game->Unsubscribe(CustomManagerEvents::UpgradeMenuState, Sub<&LaserComponentsHelper::UpgradeMenuState>(this),
-                        Priority::High);
-    }
-    if (levels) {
-      levels->Unsubscribe(CustomManagerEvents::UpgradeLasers, Sub<&LaserComponentsHelper::UpgradeLasers>(this));
-      levels->Unsubscribe(CustomManagerEvents::EarnMoneyFromMine,
-                          Sub<&LaserComponentsHelper::EarnMoneyFromMine>(this));
-    }
+  if (GameManager* game = GameManager::Instance()) {
+    game->Listen(status, "BtnClick_Play", Sub<&LaserComponentsHelper::BtnClick_Play>(this));
+    // High: the flag is set before the firing part's Medium handler reads it.
+    game->Listen(status, CustomManagerEvents::UpgradeMenuState, Sub<&LaserComponentsHelper::UpgradeMenuState>(this),
+                 Priority::High);
+  }
+  if (LevelManager* levels = LevelManager::Instance()) {
+    levels->Listen(status, CustomManagerEvents::UpgradeLasers, Sub<&LaserComponentsHelper::UpgradeLasers>(this));
+    levels->Listen(status, CustomManagerEvents::EarnMoneyFromMine, Sub<&LaserComponentsHelper::EarnMoneyFromMine>(this));
   }
 }
 

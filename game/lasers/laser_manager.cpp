@@ -10,12 +10,8 @@ using Vellmark::ManagerFramework::Sub;
 using Vellmark::Managers::LevelManager;
 
 void LaserManager::MB_Listen(bool status) {
-  LevelManager* levels = LevelManager::Instance();
-  if (!levels) return;
-  if (status) {
-    levels->Subscribe("InitLevel", Sub<&LaserManager::InitLevel>(this));
-  } else {
-    levels->Unsubscribe("InitLevel", Sub<&LaserManager::InitLevel>(this));
+  if (LevelManager* levels = LevelManager::Instance()) {
+    levels->Listen(status, "InitLevel", Sub<&LaserManager::InitLevel>(this));
   }
 }
 

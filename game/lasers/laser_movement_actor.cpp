@@ -13,12 +13,8 @@ using Vellmark::ManagerFramework::Sub;
 using Vellmark::Managers::LevelManager;
 
 void LaserMovementActor::MB_Listen(bool status) {
-  LevelManager* levels = LevelManager::Instance();
-  if (!levels) return;
-  if (status) {
-    levels->Subscribe(CustomManagerEvents::SendJoystickValue, Sub<&LaserMovementActor::GetJoystickValue>(this));
-  } else {
-    levels->Unsubscribe(CustomManagerEvents::SendJoystickValue, Sub<&LaserMovementActor::GetJoystickValue>(this));
+  if (LevelManager* levels = LevelManager::Instance()) {
+    levels->Listen(status, CustomManagerEvents::SendJoystickValue, Sub<&LaserMovementActor::GetJoystickValue>(this));
   }
 }
 

@@ -20,12 +20,8 @@ using Vellmark::Managers::LevelManager;
 void MineController::MB_Awake() { GetMines(); }
 
 void MineController::MB_Listen(bool status) {
-  LevelManager* levels = LevelManager::Instance();
-  if (!levels) return;
-  if (status) {
-    levels->Subscribe("InitLevel", Sub<&MineController::InitLevel>(this));
-  } else {
-    levels->Unsubscribe("InitLevel", Sub<&MineController::InitLevel>(this));
+  if (LevelManager* levels = LevelManager::Instance()) {
+    levels->Listen(status, "InitLevel", Sub<&MineController::InitLevel>(this));
   }
 }
 

@@ -51,12 +51,8 @@ constexpr int kMaxGrowthLevel = 60;
 }  // namespace
 
 void MineDataManager::MB_Listen(bool status) {
-  GameManager* game = GameManager::Instance();
-  if (!game) return;
-  if (status) {
-    game->Subscribe("GameStatus_GameOver", Sub<&MineDataManager::GameStatus_GameOver>(this));
-  } else {
-    game->Unsubscribe("GameStatus_GameOver", Sub<&MineDataManager::GameStatus_GameOver>(this));
+  if (GameManager* game = GameManager::Instance()) {
+    game->Listen(status, "GameStatus_GameOver", Sub<&MineDataManager::GameStatus_GameOver>(this));
   }
 }
 

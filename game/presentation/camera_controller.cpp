@@ -21,24 +21,14 @@ using Vellmark::Managers::LevelManager;
 using FollowTargets = std::vector<engine::Ref<engine::GameObject>>;
 
 void CameraController::MB_Listen(bool status) {
-  LevelManager* levels = LevelManager::Instance();
-  LaserManager* lasers = LaserManager::Instance();
-  if (status) {
-    if (levels) {
-      levels->Subscribe("InitLevel", Sub<&CameraController::InitLevel>(this));
-      levels->Subscribe(CustomManagerEvents::SendCameraFollow, Sub<&CameraController::FetchCameraFollow>(this));
-      levels->Subscribe(CustomManagerEvents::LayerCompleted, Sub<&CameraController::LayerCompleted>(this));
-      levels->Subscribe(CustomManagerEvents::LayersRestored, Sub<&CameraController::LayersRestored>(this));
-    }
-    if (lasers) lasers->Subscribe(CustomManagerEvents::SwitchCamera, Sub<&CameraController::SwitchCamera>(this));
-  } else {
-    if (levels) {
-      levels->Unsubscribe("InitLevel", Sub<&CameraController::InitLevel>(this));
-      levels->Unsubscribe(CustomManagerEvents::SendCameraFollow, Sub<&CameraController::FetchCameraFollow>(this));
-      levels->Unsubscribe(CustomManagerEvents::LayerCompleted, Sub<&CameraController::LayerCompleted>(this));
-      levels->Unsubscribe(CustomManagerEvents::LayersRestored, Sub<&CameraController::LayersRestored>(this));
-    }
-    if (lasers) lasers->Unsubscribe(CustomManagerEvents::SwitchCamera, Sub<&CameraController::SwitchCamera>(this));
+  if (LevelManager* levels = LevelManager::Instance()) {
+    levels->Listen(status, "InitLevel", Sub<&CameraController::InitLevel>(this));
+    levels->Listen(status, CustomManagerEvents::SendCameraFollow, Sub<&CameraController::FetchCameraFollow>(this));
+    levels->Listen(status, CustomManagerEvents::LayerCompleted, Sub<&CameraController::LayerCompleted>(this));
+    levels->Listen(status, CustomManagerEvents::LayersRestored, Sub<&CameraController::LayersRestored>(this));
+  }
+  if (LaserManager* lasers = LaserManager::Instance()) {
+    lasers->Listen(status, CustomManagerEvents::SwitchCamera, Sub<&CameraController::SwitchCamera>(this));
   }
 }
 

@@ -20,12 +20,8 @@ using Vellmark::ManagerFramework::Sub;
 using Vellmark::Managers::LevelManager;
 
 void ComboUiActor::MB_Listen(bool status) {
-  LevelManager* levels = LevelManager::Instance();
-  if (!levels) return;
-  if (status) {
-    levels->Subscribe(CustomManagerEvents::SendComboCount, Sub<&ComboUiActor::SendComboCount>(this));
-  } else {
-    levels->Unsubscribe(CustomManagerEvents::SendComboCount, Sub<&ComboUiActor::SendComboCount>(this));
+  if (LevelManager* levels = LevelManager::Instance()) {
+    levels->Listen(status, CustomManagerEvents::SendComboCount, Sub<&ComboUiActor::SendComboCount>(this));
   }
 }
 

@@ -22,20 +22,12 @@ using Vellmark::ManagerFramework::Sub;
 
 void GameUiActor::MB_Listen(bool status) {
   UiActor::MB_Listen(status);
-  DataManager* data = DataManager::Instance();
-  LaserManager* lasers = LaserManager::Instance();
-  if (status) {
-    if (data) data->Subscribe(CustomManagerEvents::ShowMoney, Sub<&GameUiActor::OnUiMoneyShow>(this));
-    if (lasers) {
-      lasers->Subscribe(CustomManagerEvents::LaunchInfoText, Sub<&GameUiActor::LaunchInfo>(this));
-      lasers->Subscribe(CustomManagerEvents::UpdateMineNumber, Sub<&GameUiActor::UpdateMineNumber>(this));
-    }
-  } else {
-    if (data) data->Unsubscribe(CustomManagerEvents::ShowMoney, Sub<&GameUiActor::OnUiMoneyShow>(this));
-    if (lasers) {
-      lasers->Unsubscribe(CustomManagerEvents::LaunchInfoText, Sub<&GameUiActor::LaunchInfo>(this));
-      lasers->Unsubscribe(CustomManagerEvents::UpdateMineNumber, Sub<&GameUiActor::UpdateMineNumber>(this));
-    }
+  if (DataManager* data = DataManager::Instance()) {
+    data->Listen(status, CustomManagerEvents::ShowMoney, Sub<&GameUiActor::OnUiMoneyShow>(this));
+  }
+  if (LaserManager* lasers = LaserManager::Instance()) {
+    lasers->Listen(status, CustomManagerEvents::LaunchInfoText, Sub<&GameUiActor::LaunchInfo>(this));
+    lasers->Listen(status, CustomManagerEvents::UpdateMineNumber, Sub<&GameUiActor::UpdateMineNumber>(this));
   }
 }
 

@@ -21,16 +21,10 @@ using Vellmark::ManagerFramework::Sub;
 using Vellmark::Managers::GameManager;
 
 void Joystick::MB_Listen(bool status) {
-  GameManager* game = GameManager::Instance();
-  if (!game) return;
-  if (status) {
-    game->Subscribe("GameStatus_Start", Sub<&Joystick::GameStatus_Start>(this));
-    game->Subscribe("GameStatus_GameOver", Sub<&Joystick::GameStatus_GameOver>(this));
-    game->Subscribe("GameStatus_Init", Sub<&Joystick::GameStatus_Init>(this));
-  } else {
-    game->Unsubscribe("GameStatus_Start", Sub<&Joystick::GameStatus_Start>(this));
-    game->Unsubscribe("GameStatus_GameOver", Sub<&Joystick::GameStatus_GameOver>(this));
-    game->Unsubscribe("GameStatus_Init", Sub<&Joystick::GameStatus_Init>(this));
+  if (GameManager* game = GameManager::Instance()) {
+    game->Listen(status, "GameStatus_Start", Sub<&Joystick::GameStatus_Start>(this));
+    game->Listen(status, "GameStatus_GameOver", Sub<&Joystick::GameStatus_GameOver>(this));
+    game->Listen(status, "GameStatus_Init", Sub<&Joystick::GameStatus_Init>(this));
   }
 }
 

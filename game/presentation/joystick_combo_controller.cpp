@@ -16,12 +16,8 @@ using Vellmark::ManagerFramework::Sub;
 using Vellmark::Managers::LevelManager;
 
 void JoystickComboController::MB_Listen(bool status) {
-  LevelManager* levels = LevelManager::Instance();
-  if (!levels) return;
-  if (status) {
-    levels->Subscribe("InitLevel", Sub<&JoystickComboController::InitLevel>(this));
-  } else {
-    levels->Unsubscribe("InitLevel", Sub<&JoystickComboController::InitLevel>(this));
+  if (LevelManager* levels = LevelManager::Instance()) {
+    levels->Listen(status, "InitLevel", Sub<&JoystickComboController::InitLevel>(this));
   }
 }
 

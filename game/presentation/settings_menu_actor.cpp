@@ -40,12 +40,8 @@ std::string DefaultKey() {
 }  // namespace
 
 void SettingsMenuActor::MB_Listen(bool status) {
-  auto* game = Manager();
-  if (!game) return;
-  if (status) {
-    game->Subscribe(CustomManagerEvents::UpgradeMenuState, Sub<&SettingsMenuActor::UpgradeMenuState>(this));
-  } else {
-    game->Unsubscribe(CustomManagerEvents::UpgradeMenuState, Sub<&SettingsMenuActor::UpgradeMenuState>(this));
+  if (auto* game = Manager()) {
+    game->Listen(status, CustomManagerEvents::UpgradeMenuState, Sub<&SettingsMenuActor::UpgradeMenuState>(this));
   }
 }
 

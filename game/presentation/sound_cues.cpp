@@ -13,15 +13,9 @@ using Vellmark::Managers::PlaySound;
 void SoundCues::MB_Listen(bool status) {
   auto* levels = Manager();
   if (!levels) return;
-  if (status) {
-    levels->Subscribe(CustomManagerEvents::EarnMoneyFromMine, Sub<&SoundCues::EarnMoneyFromMine>(this));
-    levels->Subscribe(CustomManagerEvents::LayerCompleted, Sub<&SoundCues::LayerCompleted>(this));
-    levels->Subscribe(CustomManagerEvents::SendComboCount, Sub<&SoundCues::SendComboCount>(this));
-  } else {
-    levels->Unsubscribe(CustomManagerEvents::EarnMoneyFromMine, Sub<&SoundCues::EarnMoneyFromMine>(this));
-    levels->Unsubscribe(CustomManagerEvents::LayerCompleted, Sub<&SoundCues::LayerCompleted>(this));
-    levels->Unsubscribe(CustomManagerEvents::SendComboCount, Sub<&SoundCues::SendComboCount>(this));
-  }
+  levels->Listen(status, CustomManagerEvents::EarnMoneyFromMine, Sub<&SoundCues::EarnMoneyFromMine>(this));
+  levels->Listen(status, CustomManagerEvents::LayerCompleted, Sub<&SoundCues::LayerCompleted>(this));
+  levels->Listen(status, CustomManagerEvents::SendComboCount, Sub<&SoundCues::SendComboCount>(this));
 }
 
 void SoundCues::MB_Start() {

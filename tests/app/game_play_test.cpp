@@ -66,12 +66,13 @@ class StartUpLog : public Vellmark::ManagerFramework::Actor<Vellmark::Managers::
     auto* levels = Manager();
     auto* data = Game::Managers::DataManager::Instance();
     auto* lasers = Game::LaserManager::Instance();
-    if (!status || !game || !levels || !data || !lasers) return;  // the world goes with the buses
-    game->Subscribe("GameStatus_Init", Sub<&StartUpLog::Init>(this));
-    levels->Subscribe("InitLevel", Sub<&StartUpLog::Level>(this));
-    levels->Subscribe("SendComboController", Sub<&StartUpLog::Combo>(this));
-    data->Subscribe("ShowMoney", Sub<&StartUpLog::Money>(this));
-    lasers->Subscribe("SwitchCamera", Sub<&StartUpLog::Camera>(this));
+    if (game) game->Listen(status, "GameStatus_Init", Sub<&StartUpLog::Init>(this));
+    if (levels) {
+      levels->Listen(status, "InitLevel", Sub<&StartUpLog::Level>(this));
+      levels->Listen(status, "SendComboController", Sub<&StartUpLog::Combo>(this));
+    }
+    if (data) data->Listen(status, "ShowMoney", Sub<&StartUpLog::Money>(this));
+    if (lasers) lasers->Listen(status, "SwitchCamera", Sub<&StartUpLog::Camera>(this));
   }
 
  private:

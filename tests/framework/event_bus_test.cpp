@@ -71,16 +71,30 @@ TEST_F(EventBusTest, TwiceSubscribedIsCalledTwiceAndOneUnsubscribeRemovesOne) {
   EXPECT_EQ(log.size(), 1u);
 }
 
-TEST_F(EventBusTest, UnsubscribeNeedsSameOwnerFunctionAndPriority) {
+TEST_F(EventBusTest, UnsubscribeNeedsSameOwnerAndFunction) {
   Recorder& a = Make("a");
   Recorder& b = Make("b");
   bus.Subscribe("E", H(a), Priority::High);
-  bus.Unsubscribe("E", H(a), Priority::Medium);                 // other priority
   bus.Unsubscribe("E", H(b), Priority::High);                   // other owner
   bus.Unsubscribe("E", Sub<&Recorder::Other>(&a), Priority::High);  // other function
   bus.Unsubscribe("Missing", H(a), Priority::High);             // no such event
   bus.Publish("E", {});
   EXPECT_EQ(log, std::vector<std::string>{"a"});
+}
+
+// A priority misremembered at unsubscription must not leave the owner on the bus, where a
+// later delivery would reach it after it is gone; a named priority that holds it goes first.
+TEST_F(EventBusTest, UnsubscribeAtAnotherPriorityStillRemoves) {
+  Recorder& a = Make("a");
+  bus.Subscribe("E", H(a), Priority::High);
+  bus.Unsubscribe("E", H(a), Priority::Low);
+  EXPECT_TRUE(bus.Subscribers("E", Priority::High).empty());
+
+  bus.Subscribe("E", H(a), Priority::High);
+  bus.Subscribe("E", H(a), Priority::Low);
+  bus.Unsubscribe("E", H(a), Priority::Low);
+  EXPECT_EQ(bus.Subscribers("E", Priority::High).size(), 1u);
+  EXPECT_TRUE(bus.Subscribers("E", Priority::Low).empty());
 }
 
 // A subscription made through one pointer type and removed through another is the same

@@ -22,15 +22,39 @@ class TestManager : public Manager<TestManager> {
  protected:
   void MB_Listen(bool status) override {
     gLog.push_back(gameObject().Name() + ".Listen(" + (status ? "true" : "false") + ")");
-    if (status) Subscribe("Ping", Sub<&TestManager::OnPing>(this));
-    else Unsubscribe("Ping", Sub<&TestManager::OnPing>(this));
+    Listen(status, "Ping", Sub<&TestManager::OnPing>(this));
   }
   void MB_Awake() override { gLog.push_back(gameObject().Name() + ".Awake"); }
   void MB_Start() override { gLog.push_back(gameObject().Name() + ".Start"); }
   void MB_OnDestroy() override { gLog.push_back(gameObject().Name() + ".OnDestroy"); }
 };
 
-class OtherManager : public Manager<OtherManager> {};
+class OtherManager : public Manager<OtherManager> {
+ public:
+  void Announce(EventName e) { Publish(e, {}); }
+};
+
+// A manager and an actor of it that both listen on another manager's bus.
+class ListeningManager : public Manager<ListeningManager> {
+ public:
+  void OnPong(const Arguments&) {}
+
+ protected:
+  void MB_Listen(bool status) override {
+    if (auto* other = OtherManager::Instance()) other->Listen(status, "Pong", Sub<&ListeningManager::OnPong>(this));
+  }
+};
+
+class CrossActor : public Actor<ListeningManager> {
+ public:
+  int pongs = 0;
+  void OnPong(const Arguments&) { ++pongs; }
+
+ protected:
+  void MB_Listen(bool status) override {
+    if (auto* other = OtherManager::Instance()) other->Listen(status, "Pong", Sub<&CrossActor::OnPong>(this));
+  }
+};
 
 class TestActor : public Actor<TestManager> {
  public:
@@ -42,8 +66,7 @@ class TestActor : public Actor<TestManager> {
  protected:
   void MB_Listen(bool status) override {
     gLog.push_back(gameObject().Name() + ".Listen(" + (status ? "true" : "false") + ")");
-    if (status) Manager()->Subscribe("Ping", Sub<&TestActor::OnPing>(this));
-    else Manager()->Unsubscribe("Ping", Sub<&TestActor::OnPing>(this));
+    if (auto* manager = Manager()) manager->Listen(status, "Ping", Sub<&TestActor::OnPing>(this));
   }
   void MB_Awake() override { gLog.push_back(gameObject().Name() + ".Awake"); }
   void MB_Start() override { gLog.push_back(gameObject().Name() + ".Start"); }
@@ -260,5 +283,32 @@ TEST(FrameHooks, AFrameworkClassIsListedOnlyForTheHooksItUses) {
 }
 
 }  // namespace frame_hooks
+
+// Whatever goes first, a component's subscriptions go with it. Here the actor's own manager
+// is destroyed first, then the actor; before, both stayed on the other bus and its next
+// delivery walked freed memory (ASan reports it).
+TEST_F(ManagerActorTest, SubscriptionsOnAnotherBusGoWhateverWentFirst) {
+  world.LoadScene({"Cross", [](engine::World& w) {
+                     w.CreateObject("Other").AddComponent<OtherManager>();
+                     w.CreateObject("Listening").AddComponent<ListeningManager>();
+                     w.CreateObject("Cross").AddComponent<CrossActor>();
+                   }});
+  world.Step(0.02f);
+  OtherManager& other = *OtherManager::Instance();
+  CrossActor* actor = world.FindObjectOfType<CrossActor>();
+  ASSERT_NE(actor, nullptr);
+  other.Announce("Pong");
+  EXPECT_EQ(actor->pongs, 1);
+  ASSERT_EQ(other._Bus().Subscribers("Pong", Priority::Medium).size(), 2u);
+
+  world.Destroy(*ListeningManager::Instance());
+  world.Step(0.02f);
+  EXPECT_EQ(other._Bus().Subscribers("Pong", Priority::Medium).size(), 1u) << "the manager's own";
+  world.Destroy(*actor);
+  world.Step(0.02f);
+  world.Step(0.02f);  // the actor's memory is freed as this frame begins
+  EXPECT_TRUE(other._Bus().Subscribers("Pong", Priority::Medium).empty());
+  other.Announce("Pong");
+}
 
 }  // namespace

@@ -29,8 +29,7 @@ class StatusRecorder : public ManagerFramework::Actor<GameManager> {
   void MB_Listen(bool status) override {
     for (const char* name : {"GameStatus_Init", "GameStatus_Start", "GameStatus_GameOver", "GameStatus_Restart"}) {
       const ManagerFramework::EventName event(name);
-      if (status) Manager()->Subscribe(event, ManagerFramework::Sub<&StatusRecorder::Record>(this));
-      else Manager()->Unsubscribe(event, ManagerFramework::Sub<&StatusRecorder::Record>(this));
+      if (auto* game = Manager()) game->Listen(status, event, ManagerFramework::Sub<&StatusRecorder::Record>(this));
     }
   }
 

@@ -71,15 +71,10 @@ class MineEventRecorder : public Vellmark::ManagerFramework::Actor<LevelManager>
     using Game::GlobalVariables::CustomManagerEvents;
     using Vellmark::ManagerFramework::Sub;
     LevelManager* levels = LevelManager::Instance();
-    if (status) {
-      levels->Subscribe(CustomManagerEvents::EarnMoneyFromMine, Sub<&MineEventRecorder::OnEarn>(this));
-      levels->Subscribe(CustomManagerEvents::LayerCompleted, Sub<&MineEventRecorder::OnLayer>(this));
-      levels->Subscribe("FinishLevel", Sub<&MineEventRecorder::OnFinish>(this));
-    } else {
-      levels->Unsubscribe(CustomManagerEvents::EarnMoneyFromMine, Sub<&MineEventRecorder::OnEarn>(this));
-      levels->Unsubscribe(CustomManagerEvents::LayerCompleted, Sub<&MineEventRecorder::OnLayer>(this));
-      levels->Unsubscribe("FinishLevel", Sub<&MineEventRecorder::OnFinish>(this));
-    }
+    if (!levels) return;
+    levels->Listen(status, CustomManagerEvents::EarnMoneyFromMine, Sub<&MineEventRecorder::OnEarn>(this));
+    levels->Listen(status, CustomManagerEvents::LayerCompleted, Sub<&MineEventRecorder::OnLayer>(this));
+    levels->Listen(status, "FinishLevel", Sub<&MineEventRecorder::OnFinish>(this));
   }
 
  private:

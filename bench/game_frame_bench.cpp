@@ -1,5 +1,7 @@
 // One frame of the shipped scene in play, physics included: at full fire (five turrets, fire
-// rate and turn speed at their highest, the joystick swinging) and as the first minutes play.
+// rate and turn speed at their highest, the joystick swinging), at full fire with power at its
+// highest too, so blocks break all the time and every effect is alive (break and money
+// bursts, layer flashes and toasts, combo pop-ups, sounds), and as the first minutes play.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +14,7 @@
 #include "game/economy/data_manager.h"
 #include "game/lasers/laser_components_helper.h"
 #include "game/lasers/laser_manager.h"
+#include "game/mines/mine_data_manager.h"
 #include "platform/resources.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/world.h"
@@ -28,13 +31,15 @@ struct Game {
                                                .inputScript = {},
                                                .autoplay = false,
                                                .reportStatus = false,
-                                               .tally = false}};
+                                               .tally = false,
+                                               .prepare = {},
+                                               .attach = {}}};
   engine::World* world = nullptr;
   glm::vec2 stick{0};
   float stickRadius = 0;
   double angle = 0;
 
-  explicit Game(bool fullFire) {
+  explicit Game(bool fullFire, bool breaking = false) {
     if (!session.ReadFiles(std::cerr)) std::abort();
     world = &session.OpenWorld(nullptr);
     if (!session.Load(std::cerr)) std::abort();
@@ -47,6 +52,7 @@ struct Game {
         if (!laser->IsUnlocked()) laser->UnlockLaser();
         while (!data.IsFireRateMax(id)) data.IncrementFireRateLevel(id);
         while (!data.IsTurnSpeedMax(id)) data.IncrementTurnSpeedLevel(id);
+        while (breaking && !data.IsPowerMax(id)) data.IncrementPowerLevel(id);
       }
       auto* rect = world->Find("Joystick")->GetComponent<engine::RectTransform>();
       stick = rect->ScreenRect().Center();
@@ -76,8 +82,18 @@ struct Game {
   }
 };
 
-void Run(benchmark::State& state, bool fullFire) {
-  Game game(fullFire);
+int BrokenBlocks() {
+  auto* mines = ::Game::Managers::MineDataManager::Instance();
+  int broken = 0;
+  if (mines && mines->mineData()) {
+    for (std::size_t i = 0; i < mines->MineActors.size(); ++i) broken += mines->mineData()->IsBroke(static_cast<int>(i));
+  }
+  return broken;
+}
+
+void Run(benchmark::State& state, bool fullFire, bool breaking = false) {
+  Game game(fullFire, breaking);
+  const int brokenBefore = BrokenBlocks();
   const std::size_t before = qb_bench::MallocCalls().load();
   std::int64_t frames = 0;
   for (auto _ : state) {
@@ -86,12 +102,16 @@ void Run(benchmark::State& state, bool fullFire) {
   }
   state.counters["allocs_per_frame"] =
       static_cast<double>(qb_bench::MallocCalls().load() - before) / static_cast<double>(std::max<std::int64_t>(frames, 1));
+  state.counters["breaks_per_s"] =
+      static_cast<double>(BrokenBlocks() - brokenBefore) / (static_cast<double>(std::max<std::int64_t>(frames, 1)) * kStep);
 }
 
 void BM_GameFrame_FullFire(benchmark::State& state) { Run(state, true); }
 void BM_GameFrame_FirstMinutes(benchmark::State& state) { Run(state, false); }
+void BM_GameFrame_FullFireBreaking(benchmark::State& state) { Run(state, true, true); }
 
 }  // namespace
 
 BENCHMARK(BM_GameFrame_FullFire)->Name("BM_GameFrame/FullFire")->Unit(benchmark::kMicrosecond)->Iterations(3600)->Repetitions(3);
+BENCHMARK(BM_GameFrame_FullFireBreaking)->Name("BM_GameFrame/FullFireBreaking")->Unit(benchmark::kMicrosecond)->Iterations(3600)->Repetitions(3);
 BENCHMARK(BM_GameFrame_FirstMinutes)->Name("BM_GameFrame/FirstMinutes")->Unit(benchmark::kMicrosecond)->Iterations(3600)->Repetitions(3);

@@ -18,7 +18,6 @@ void LevelManager::MB_Listen(bool status) {
     game->Listen(status, "GameStatus_GameOver", Sub<&LevelManager::GameStatus_GameOver>(this));
     game->Listen(status, "GameStatus_Restart", Sub<&LevelManager::GameStatus_Restart>(this));
   }
-  Listen(status, "FinishLevel", Sub<&LevelManager::FinishLevel>(this));
 }
 
 std::shared_ptr<Level> LevelManager::LoadLevelData(int index,
@@ -69,7 +68,12 @@ void LevelManager::GameStatus_Init(const Arguments& args) {
   Publish("InitLevel", {levelData.get()});
 }
 
-void LevelManager::GameStatus_GameOver(const Arguments& args) { levelFailed = !args.Get<bool>(0); }
+void LevelManager::GameStatus_GameOver(const Arguments& args) {
+  levelFailed = !args.Get<bool>(0);
+  // The status flow publishes this once per level, for an end it accepted; a "FinishLevel"
+  // that arrives while the game is already over reaches no one here.
+  if (!levelFailed) RememberCompletedLevel();
+}
 
 void LevelManager::GameStatus_Restart(const Arguments&) {
   if (Actors::LevelActor* actor = levelActor.Get()) {
@@ -78,8 +82,7 @@ void LevelManager::GameStatus_Restart(const Arguments&) {
   }
 }
 
-void LevelManager::FinishLevel(const Arguments& arguments) {
-  if (!arguments.Get<bool>(0)) return;
+void LevelManager::RememberCompletedLevel() {
   const LevelList* reference = !randomLevels.empty() ? &randomLevels : !orderedLevels.empty() ? &orderedLevels : nullptr;
   if (!reference || !levelData) return;
   GameManager* game = GameManager::Instance();

@@ -46,7 +46,6 @@ class LevelManager : public ManagerFramework::Manager<LevelManager> {
   virtual void GameStatus_Init(const ManagerFramework::Arguments& args);
   virtual void GameStatus_GameOver(const ManagerFramework::Arguments& args);
   virtual void GameStatus_Restart(const ManagerFramework::Arguments& args);
-  virtual void FinishLevel(const ManagerFramework::Arguments& arguments);
   /// The level for number `index` given the recently completed names; null when none.
   virtual std::shared_ptr<Level> LoadLevelData(int index, const std::optional<std::vector<std::string>>& previousLevelNames);
 
@@ -61,6 +60,9 @@ class LevelManager : public ManagerFramework::Manager<LevelManager> {
 
  protected:
   void MB_Listen(bool status) override;
+  /// Adds the current level to the recently completed names, keeping the newest of the
+  /// reference list's size minus two (random levels, else ordered ones).
+  void RememberCompletedLevel();
 };
 
 }  // namespace Vellmark::Managers

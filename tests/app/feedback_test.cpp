@@ -25,7 +25,7 @@
 #include "platform/services/audio_player.h"
 #include "platform/world.h"
 #include "shell/sound_manager.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/shipped_scene.h"
 
 namespace {
 
@@ -33,33 +33,9 @@ using Game::PoolItemTypes;
 using Game::Scripts::Actors::Mine::MineActor;
 using Game::Scripts::Actors::Mine::MineParticleActor;
 
-constexpr float kStep = 1.0f / 30;
-
-class FeedbackScene : public ::testing::Test {
+class FeedbackScene : public qbtest::ShippedScene {
  protected:
-  void SetUp() override {
-    auto scene = app::LoadCheckedScene(database, app::kMainScene, errors);
-    ASSERT_TRUE(scene);
-    world = std::make_unique<engine::World>(
-        engine::WorldOptions{.dataDir = data.path(), .assetDir = engine::DefaultAssetDir(), .seed = 5});
-    world->LoadScene(*scene);
-    ASSERT_TRUE(errors.empty());
-    Frames(6);
-  }
-  void TearDown() override { world.reset(); }
-
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) world->Step(kStep);
-  }
-  void Click(const std::string& name) {
-    engine::GameObject* object = world->Find(name);
-    ASSERT_NE(object, nullptr) << name;
-    const glm::vec2 at = object->GetComponent<engine::RectTransform>()->ScreenRect().Center();
-    world->input().FeedPointer(true, at);
-    Frames(1);
-    world->input().FeedPointer(false, at);
-    Frames(2);
-  }
+  void SetUp() override { Launch(); }
   std::vector<MineParticleActor*> Busy(PoolItemTypes kind) {
     std::vector<MineParticleActor*> busy;
     for (Game::IPoolItem* item : Game::PoolManager::Instance()->Items(kind)) {
@@ -73,11 +49,6 @@ class FeedbackScene : public ::testing::Test {
     for (MineActor* mine : world->FindObjectsOfType<MineActor>(true)) n += mine->_isBroke ? 1 : 0;
     return n;
   }
-
-  qbtest::TempDir data{"qb_feedback"};
-  engine::AssetDatabase database{engine::DefaultAssetDir(), app::GameTypes()};
-  engine::SceneErrors errors;
-  std::unique_ptr<engine::World> world;
 };
 
 // A block that breaks throws a burst in its own colour and a burst of coins from where it

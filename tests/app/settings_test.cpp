@@ -26,54 +26,26 @@
 #include "platform/world.h"
 #include "shell/sound_manager.h"
 #include "shell/vibration_manager.h"
+#include "tests/support/run_output.h"
+#include "tests/support/shipped_scene.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr float kStep = 1.0f / 30;
 constexpr const char* kKey = "__ENTITY(SettingsData)#default";
 
-class SettingsScene : public ::testing::Test {
+class SettingsScene : public qbtest::ShippedScene {
  protected:
   void Launch() {
-    world.reset();
-    auto scene = app::LoadCheckedScene(database, app::kMainScene, errors);
-    ASSERT_TRUE(scene);
-    world = std::make_unique<engine::World>(
-        engine::WorldOptions{.dataDir = data.path(), .assetDir = engine::DefaultAssetDir(), .seed = 9});
-    world->LoadScene(*scene);
-    ASSERT_TRUE(errors.empty());
-    Frames(6);
+    ShippedScene::Launch(9);
     menu = world->FindObjectOfType<Game::SettingsMenuActor>();
     ASSERT_NE(menu, nullptr);
-  }
-  void TearDown() override { world.reset(); }
-
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) world->Step(kStep);
-  }
-  void Click(const std::string& name) {
-    engine::GameObject* object = world->Find(name);
-    ASSERT_NE(object, nullptr) << name;
-    ASSERT_TRUE(object->ActiveInHierarchy()) << name << " is hidden";
-    const glm::vec2 at = object->GetComponent<engine::RectTransform>()->ScreenRect().Center();
-    world->input().FeedPointer(true, at);
-    Frames(1);
-    world->input().FeedPointer(false, at);
-    Frames(2);
   }
   void Key(engine::Key key) {
     world->input().FeedKeyDown(key);
     Frames(1);
-  }
-  // The object called `name`, shown or not.
-  engine::GameObject& Object(const std::string& name) {
-    for (engine::RectTransform* rect : world->FindObjectsOfType<engine::RectTransform>(true)) {
-      if (rect->gameObject().Name() == name) return rect->gameObject();
-    }
-    throw std::runtime_error("no " + name + " in the scene");
   }
   std::string Text(const std::string& name) { return Object(name).GetComponent<engine::Label>()->text; }
   bool Shown(const std::string& name) { return Object(name).ActiveInHierarchy(); }
@@ -99,10 +71,6 @@ class SettingsScene : public ::testing::Test {
     return dynamic_cast<engine::RecordingHapticsPlayer&>(*Vellmark::Managers::VibrationManager::Instance()->player);
   }
 
-  qbtest::TempDir data{"qb_settings"};
-  engine::AssetDatabase database{engine::DefaultAssetDir(), app::GameTypes()};
-  engine::SceneErrors errors;
-  std::unique_ptr<engine::World> world;
   Game::SettingsMenuActor* menu = nullptr;
 };
 
@@ -201,19 +169,14 @@ TEST(ResetProgress, PlayResetAndRelaunchGiveANewGameAndKeepTheSwitches) {
     std::ofstream(file) << script;
     app::HeadlessOptions options;
     options.seconds = seconds;
-    options.fixedDt = kStep;
+    options.fixedDt = qbtest::ShippedScene::kStep;
     options.dataDir = temp.path() / "data";
     options.inputScript = file;
     options.autoplay = autoplay;
     out.str("");
     err.str("");
     EXPECT_EQ(app::RunHeadless(options, out, err), 0) << err.str();
-    std::istringstream lines(out.str());
-    std::string line, last;
-    while (std::getline(lines, line)) {
-      if (!line.empty()) last = line;
-    }
-    return nlohmann::json::parse(last, nullptr, false);
+    return qbtest::LastLine(out.str());
   };
   nlohmann::json played = run("[]", 240, true);
   ASSERT_TRUE(played.is_object()) << out.str();

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/render/render_settings.h"
+#include "platform/world.h"
+#include "shell/game_data.h"
+#include "shell/game_manager.h"
 #include "tests/shell/plain_levels.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -67,6 +72,110 @@ TEST(LevelSelectionTest, FilterKeepsOrderAndAbsentMemoryKeepsAll) {
   ASSERT_EQ(kept.size(), 2u);
   EXPECT_EQ(kept[0]->name, "B");
   EXPECT_EQ(kept[1]->name, "D");
+}
+
+// The level memory on a real status flow: the game manager, the plain level manager and
+// four ordered levels, two with fog, over a data folder of their own.
+class Buttons : public Vellmark::ManagerFramework::Actor<GameManager> {
+ public:
+  void Press(Vellmark::ManagerFramework::EventName button) { Push(button); }
+};
+
+class LevelMemoryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    world = std::make_unique<engine::World>(engine::WorldOptions{.dataDir = dir.path(), .assetDir = {}, .seed = 0});
+    world->LoadScene({"Levels", [this](engine::World& w) {
+                        w.CreateObject("GameManager").AddComponent<GameManager>();
+                        auto& levels = w.CreateObject("LevelManager").AddComponent<LevelManager>();
+                        levels.orderedLevels = Levels({"A", "B", "C", "D"});
+                        for (std::size_t i = 0; i < levels.orderedLevels.size(); ++i) {
+                          Level& level = *levels.orderedLevels[i];
+                          level.prefab_Level = {level.name, [](engine::GameObject& root) {
+                                                  root.AddComponent<qbtest::PlainLevelActor>();
+                                                }};
+                          level.useFog = i % 2 == 0;
+                          level.fogSettings.fogMode = engine::FogMode::Exponential;
+                          level.fogSettings.fogDensity = 0.1f * static_cast<float>(i + 1);
+                        }
+                        buttons = &w.CreateObject("Buttons").AddComponent<Buttons>();
+                      }});
+    Frames(1);
+    buttons->Press("BtnClick_Play");
+    Frames(1);
+  }
+  void TearDown() override { world.reset(); }
+
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) world->Step(1.0f / 60);
+  }
+  void End(bool won) {
+    if (won) LevelManager::Instance()->Debug_LevelComplete();
+    else LevelManager::Instance()->Debug_LevelFailed();
+    Frames(1);
+  }
+  void Next() {
+    buttons->Press("BtnClick_Continue");
+    Frames(1);
+  }
+  std::vector<std::string> Memory() const {
+    return GameManager::Instance()->gameData()->LastLevels.value_or(std::vector<std::string>{});
+  }
+  std::string Current() const { return LevelManager::Instance()->levelData->name; }
+
+  qbtest::TempDir dir{"qb_level_memory"};
+  std::unique_ptr<engine::World> world;
+  Buttons* buttons = nullptr;
+};
+
+// A won level joins the memory, a lost one does not; the memory keeps the newest of the
+// list's size minus two (here 2) and survives a relaunch.
+TEST_F(LevelMemoryTest, RemembersWonLevelsUpToItsCap) {
+  End(false);
+  EXPECT_TRUE(Memory().empty());
+  Next();
+  ASSERT_EQ(Current(), "A") << "a lost level is played again";
+  const std::vector<std::vector<std::string>> expected = {{"A"}, {"A", "B"}, {"B", "C"}};
+  for (const auto& memory : expected) {
+    End(true);
+    EXPECT_EQ(Memory(), memory);
+    Next();
+  }
+  EXPECT_EQ(Current(), "D");
+  world->Shutdown();
+  world.reset();
+  SetUp();
+  EXPECT_EQ(Memory(), (std::vector<std::string>{"B", "C"}));
+}
+
+// A level is recorded once, and only for an end the status flow accepted: a second win,
+// or a win after a loss, arrives while the game is over and changes nothing.
+TEST_F(LevelMemoryTest, AnEndIgnoredByTheStatusFlowIsNotRecorded) {
+  End(true);
+  End(true);
+  EXPECT_EQ(Memory(), std::vector<std::string>{"A"});
+  Next();
+  End(false);
+  End(true);
+  EXPECT_EQ(Memory(), std::vector<std::string>{"A"});
+  EXPECT_EQ(GameManager::Instance()->gameData()->Level, 1) << "the win after the loss did not count either";
+}
+
+// Each level brings its fog or switches it off, and the last level's content goes.
+TEST_F(LevelMemoryTest, ALevelSetsItsFogAndReplacesTheLastContent) {
+  for (const char* name : {"A", "B", "C"}) {
+    ASSERT_EQ(Current(), name);
+    const Level& level = *LevelManager::Instance()->levelData;
+    EXPECT_EQ(world->renderSettings().fog, level.useFog) << name;
+    if (level.useFog) {
+      EXPECT_FLOAT_EQ(world->renderSettings().fogDensity, level.fogSettings.fogDensity) << name;
+    }
+    EXPECT_EQ(world->FindObjectsOfType<qbtest::PlainLevelActor>().size(), 1u) << name;
+    engine::Ref<Vellmark::Actors::LevelActor> played = LevelManager::Instance()->levelActor;
+    End(true);
+    Next();
+    EXPECT_FALSE(played) << name << "'s content is gone";
+  }
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/world.h"
 #include "tests/support/run_output.h"
+#include "tests/support/shipped_scene.h"
 #include "tests/support/skip_without_gl.h"
 #include "tests/support/temp_dir.h"
 
@@ -87,7 +88,7 @@ TEST_F(WindowFeedbackTest, TheMixIsSilentBeforePlaySoundsWhenBlocksBreakNeverCli
   setenv("SDL_DISKAUDIOFILE", recording.c_str(), 1);
   WindowRunOptions options;
   options.assetDir = assets;
-  options.seconds = 6.0;
+  options.seconds = 7.5;  // room after the switches for a slow scene load (the clock starts after it)
   options.inputScript = Script(R"([{"at":1.5,"click":"btn_Play"},{"at":3.6,"click":"btn_Settings"},
                                    {"at":4.0,"click":"btn_Music"},{"at":4.3,"click":"btn_Sound"}])");
   const int code = Run(options);
@@ -110,22 +111,7 @@ TEST_F(WindowFeedbackTest, TheMixIsSilentBeforePlaySoundsWhenBlocksBreakNeverCli
   EXPECT_EQ(Peak(samples, seconds - 1.0, seconds), 0) << "sound after both switches went off";
 }
 
-// Where the shipped scene lays out the object called `name` on the 540×960 window.
-engine::Rect LaidOut(const std::string& name) {
-  engine::AssetDatabase database(engine::DefaultAssetDir(), GameTypes());
-  engine::SceneErrors errors;
-  auto scene = LoadCheckedScene(database, kMainScene, errors);
-  qbtest::TempDir folder{"qb_layout"};
-  engine::World world(engine::WorldOptions{.dataDir = folder.path(), .assetDir = engine::DefaultAssetDir(), .seed = 1});
-  world.SetScreenSize({540, 960});
-  world.LoadScene(*scene);
-  world.Step(1.0f / 60);
-  for (const engine::RectTransform* rect : world.FindObjectsOfType<engine::RectTransform>(true)) {
-    if (rect->gameObject().Name() == name) return rect->ScreenRect();
-  }
-  ADD_FAILURE() << "no " << name << " in the scene";
-  return {};
-}
+engine::Rect LaidOut(const std::string& name) { return qbtest::LaidOut(name, {540, 960}); }
 
 int Difference(const unsigned char* a, const unsigned char* b) {
   return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);

@@ -26,6 +26,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/world.h"
 #include "tests/support/run_output.h"
+#include "tests/support/shipped_scene.h"
 #include "tests/support/skip_without_gl.h"
 #include "tests/support/temp_dir.h"
 
@@ -53,25 +54,7 @@ class WindowRunnerTest : public ::testing::Test {
   std::string skip;
 };
 
-// Where the shipped scene lays out the object called `name` (shown or not) on a screen of
-// `size`, in pixels from the bottom left.
-engine::Rect LaidOut(const std::string& name, engine::ScreenSize size) {
-  engine::AssetDatabase database(engine::DefaultAssetDir(), GameTypes());
-  engine::SceneErrors errors;
-  auto scene = LoadCheckedScene(database, kMainScene, errors);
-  EXPECT_TRUE(scene && errors.empty());
-  if (!scene) return {};
-  qbtest::TempDir folder{"qb_play_button"};
-  engine::World world(engine::WorldOptions{.dataDir = folder.path(), .assetDir = engine::DefaultAssetDir(), .seed = 1});
-  world.SetScreenSize(size);
-  world.LoadScene(*scene);
-  world.Step(1.0f / 60);
-  for (const engine::RectTransform* rect : world.FindObjectsOfType<engine::RectTransform>(true)) {
-    if (rect->gameObject().Name() == name) return rect->ScreenRect();
-  }
-  ADD_FAILURE() << "no " << name << " in the scene";
-  return {};
-}
+using qbtest::LaidOut;
 
 engine::FramePixels Load(const std::filesystem::path& file) { return qbtest::LoadPng(file); }
 

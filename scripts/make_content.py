@@ -53,7 +53,10 @@ LEVELS = {
         ("slate", "Slate", [0.45, 0.50, 0.55, 1], 30, 80, ["Ruby", "Amethyst", "Sapphire", "Amethyst", "Ruby"]),
     ],
 }
-MINE_LABEL_COLOR = "#ffffff"
+MINE_LABEL_COLOR = "#10131c"  # dark: reads on every kind's colour, with no rim to draw hundreds of times
+# A dark rim round texts drawn over the field or the sky, so they read over any block.
+OUTLINE = {"outlineColor": "#10131c", "outlineWidth": 0.15}
+CAMERA_PITCH = 57        # degrees the turret cameras look down at the least zoom
 # Metres from the turret's axis to the innermost layer: far enough from the muzzle that a shot
 # is seen flying before it lands (SHOT_MIN_FRAMES).
 RING_FIRST_RADIUS = 2.5
@@ -108,10 +111,12 @@ def mine_template():
              "components": [{"type": "MeshFilter", "fields": {"mesh": "Cube"}},
                             {"type": "Renderer", "fields": {"materials": ["materials/mine_gold.json"]}}],
              "children": [
-                 {"name": "Count", "transform": {"position": [0, 0.9, 0]},
+                 # Turned to face the cameras, which all look down at CAMERA_PITCH: a label
+                 # standing upright is seen squashed and sinks into the block tops around it.
+                 {"name": "Count", "transform": {"position": [0, 0.85, 0], "rotation": [CAMERA_PITCH, 0, 0]},
                   "components": [{"type": "Canvas", "fields": {"renderMode": "WorldSpace"}},
                                  {"type": "RectTransform", "fields": {"sizeDelta": [2.0, 0.7]}},
-                                 {"type": "Label", "fields": {"fontSize": 0.32, "color": MINE_LABEL_COLOR,
+                                 {"type": "Label", "fields": {"fontSize": 0.34, "color": MINE_LABEL_COLOR,
                                                               "raycastTarget": False}}]}]},
             {"name": "Collider", "layer": MINE_LAYER,
              "components": [{"type": "BoxCollider", "fields": {"isTrigger": True, "size": [0.9, 0.9, 0.9]}},
@@ -191,7 +196,7 @@ UPGRADE_COLORS = ["#4cc9f0", "#80ed99", "#ffd166", "#ef476f", "#b388ff"]  # body
 NORMAL_LASER_COLORS = ["#a0e9ff", "#c7f9cc", "#ffe8a3", "#ffb3c6", "#dcc6ff"]  # beam per upgrade stage
 # Camera views per zoom step: the first layers close up, the whole group once the outer one is reached.
 # Looking down a little steeper than the line to the turret keeps the field above the stick.
-MIN_ZOOM = {"offset": [0, 16.5, -11.5], "rotation": [57, 0, 0], "fov": 60, "damping": [1, 1, 1]}
+MIN_ZOOM = {"offset": [0, 16.5, -11.5], "rotation": [CAMERA_PITCH, 0, 0], "fov": 60, "damping": [1, 1, 1]}
 MAX_ZOOM = {"offset": [0, 19.5, -12.5], "rotation": [59, 0, 0], "fov": 64, "damping": [1, 1, 1]}
 # Pool: (kind, template, start-up count); money text first, projectiles last.
 POOL = [("MineEarnMoneyText", "prefabs/pool/money_text.json", 8),
@@ -243,9 +248,9 @@ def ui(name, anchor_min=(0.5, 0.5), anchor_max=None, size=(0, 0), pos=(0, 0), co
     return o
 
 
-def label(name, text, pos=(0, 0), size=(480, 80), font=48, anchor=(0.5, 0.5), color=TEXT_LIGHT, **kw):
-    return ui(name, anchor, None, size, pos, [{"type": "Label", "fields": {
-        "text": text, "fontSize": font, "color": color, "raycastTarget": False}}], **kw)
+def label(name, text, pos=(0, 0), size=(480, 80), font=48, anchor=(0.5, 0.5), color=TEXT_LIGHT, outline=False, **kw):
+    fields = {"text": text, "fontSize": font, "color": color, "raycastTarget": False, **(OUTLINE if outline else {})}
+    return ui(name, anchor, None, size, pos, [{"type": "Label", "fields": fields}], **kw)
 
 
 def button(name, pos=(0, 0), size=(320, 110), sprite="button", anchor=(0.5, 0.5), children=(), extra=(),
@@ -300,7 +305,7 @@ def pool_templates():
                            "txt_holder": "root/Text"}}],
         "children": [{"name": "Text", "components": [
             {"type": "RectTransform", "fields": {"sizeDelta": [2, 0.6]}},
-            {"type": "Label", "fields": {"fontSize": 0.4, "raycastTarget": False}}]}]}})
+            {"type": "Label", "fields": {"fontSize": 0.45, "raycastTarget": False, **OUTLINE}}]}]}})
     particle_template("hit_particle", "MineParticleActor", "#ffffff", 60)
     # A break throws chunks of the block's colour every way, then coins rise from where it stood.
     particle_template("broke_particle", "MineBrokeParticleActor", "#d9c4a0", 240, duration=0.12,
@@ -419,8 +424,8 @@ def hud():
                            {"type": "GameUiActor", "fields": ui_fields}],
             "children": [
                 ui("pnl_Header", (0, 1), (1, 1), (0, 140), (0, -70), children=[
-                    label("txt_Level", "LEVEL 1"),
-                    label("txt_MineNumber", "MINE 1", pos=(0, -70), size=(360, 60), font=36, color=TEXT_GOLD)]),
+                    label("txt_Level", "LEVEL 1", outline=True),
+                    label("txt_MineNumber", "MINE 1", pos=(0, -70), size=(360, 60), font=36, color=TEXT_GOLD, outline=True)]),
                 panel("pnl_Money", (1, 1), None, (360, 90), (-200, -190), children=[
                     label("txt_money", "<sprite=2> 0", size=(360, 90), font=52)]),
                 ui("menu_Home", **full, children=[
@@ -436,11 +441,11 @@ def hud():
                     panel("pnl_Fail", pos=(0, 170), size=(820, 160), children=[
                         label("txt_Fail", "LEVEL FAILED", size=(800, 100), font=64, color="#ff8fa3")]),
                     menu_button("btn_Retry", "RETRY")]),
-                label("txt_Info", "", pos=(0, 300), size=(700, 90), font=44),
+                label("txt_Info", "", pos=(0, 300), size=(800, 90), font=52, outline=True),
                 ui("pnl_Combo", pos=(0, 420), size=(500, 100),
                    components=[{"type": "ComboUiActor", "fields": {"holder": "pnl_Combo",
                                                                     "txt_combo": "txt_Combo"}}],
-                   children=[label("txt_Combo", "", size=(500, 100), font=44, color=TEXT_GOLD)]),
+                   children=[label("txt_Combo", "", size=(500, 100), font=44, color=TEXT_GOLD, outline=True)]),
                 ui("pnl_Upgrade", **full, components=[{"type": "UpgradeMenuController", "fields": {
                     "upgradeMenuActors": [f"btn_Upgrade_{k}" for k in kinds], "menu": "pnl_Upgrade",
                     "redPopup": "img_UpgradeMarker", "holder": "pnl_UpgradeHolder",

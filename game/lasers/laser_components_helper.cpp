@@ -1,5 +1,7 @@
 #include "game/lasers/laser_components_helper.h"
 
+#include <iterator>
+
 #include <fmt/format.h>
 
 #include "game/common/custom_manager_events.h"
@@ -185,7 +187,13 @@ void LaserComponentsHelper::ShowEarnedMoney(float amount) {
   // In the counter's format, so it adds up with the total; the sprite tag would not fit.
   text->SetText("+" + IntExtensions::CustomWithSuffix(IntExtensions::Truncate(amount)));
   engine::Transform& holder = lookAtCameraActor->Holder();
-  text->SetPosition(holder.Position());
+  // Pay-outs close together would start on top of one another and read as one smear: one
+  // that follows a text still rising takes the next place beside it.
+  static constexpr float kLanes[] = {0.0f, 1.0f, -1.0f};
+  const double now = world().time().time;
+  _moneyTextLane = now - _lastMoneyTextTime < text->duration ? (_moneyTextLane + 1) % std::size(kLanes) : 0;
+  _lastMoneyTextTime = now;
+  text->SetPosition(holder.Position() + holder.Right() * kLanes[_moneyTextLane]);
   text->transform().SetRotation(holder.Rotation());
   text->Play();
 }

@@ -103,6 +103,9 @@ class LaserComponentsHelper : public Vellmark::ManagerFramework::Actor<LaserMana
   int WrapColor(int index) const;
 
   PoolManager* _poolManager = nullptr;
+  // Where the last money text started, and when: the next one close behind starts beside it.
+  std::size_t _moneyTextLane = 0;
+  double _lastMoneyTextTime = -1e9;
   Managers::DataManager* _dataManager = nullptr;
   int _colorIndex = 0;
   ::Game::LaserProperty _laserProperty;

@@ -250,35 +250,50 @@ void GlUiRenderer::EmitLabel(const Label& label, const glm::mat4& rootToOutput) 
   const float top = local.Center().y + blockHeight * 0.5f;
   // The glyphs' own box (ascent to descent) is centred in each line, the gap split around it.
   const float baselineDrop = (lineHeight + (_font->Ascent() + _font->Descent()) * scale) * 0.5f;
-  std::size_t line = 0;
-  glm::vec2 pen{local.Center().x - _lineWidths[0] * 0.5f, top - baselineDrop};
-  RichTextReader reader(label.text);
-  for (RichTextRun run; reader.Next(run);) {
-    if (run.kind == RichTextRun::Kind::Sprite) {
-      const SpriteFrame* frame = run.spriteIndex >= 0 ? _sprites.Inline(run.spriteIndex) : _sprites.InlineNamed(run.spriteName);
-      if (frame) {
-        const float size = label.fontSize;
-        const float middle = pen.y + (_font->Ascent() + _font->Descent()) * scale * 0.5f;
-        EmitQuad(toOutput, {pen.x, middle - size * 0.5f}, {pen.x + size, middle + size * 0.5f}, {frame->uvMin.x, frame->uvMax.y},
-                 {frame->uvMax.x, frame->uvMin.y}, spriteTint, 2.0f);
-      }
-      pen.x += label.fontSize;
-      continue;
-    }
-    for (std::size_t at = 0; at < run.text.size();) {
-      const char32_t cp = NextCodePoint(run.text, at);
-      if (cp == '\n') {
-        ++line;
-        pen = {local.Center().x - _lineWidths[line] * 0.5f, top - baselineDrop - static_cast<float>(line) * lineHeight};
+  // One pass of the text moved by `shift`; the rim's passes draw the glyphs only.
+  auto emitText = [&](glm::vec2 shift, glm::vec4 glyphColor, bool sprites) {
+    std::size_t line = 0;
+    glm::vec2 pen{local.Center().x - _lineWidths[0] * 0.5f + shift.x, top - baselineDrop + shift.y};
+    RichTextReader reader(label.text);
+    for (RichTextRun run; reader.Next(run);) {
+      if (run.kind == RichTextRun::Kind::Sprite) {
+        const SpriteFrame* frame = run.spriteIndex >= 0 ? _sprites.Inline(run.spriteIndex) : _sprites.InlineNamed(run.spriteName);
+        if (frame && sprites) {
+          const float size = label.fontSize;
+          const float middle = pen.y + (_font->Ascent() + _font->Descent()) * scale * 0.5f;
+          EmitQuad(toOutput, {pen.x, middle - size * 0.5f}, {pen.x + size, middle + size * 0.5f},
+                   {frame->uvMin.x, frame->uvMax.y}, {frame->uvMax.x, frame->uvMin.y}, spriteTint, 2.0f);
+        }
+        pen.x += label.fontSize;
         continue;
       }
-      const Glyph* g = _font->Find(cp);
-      if (g->boxMax.x > g->boxMin.x) {
-        EmitQuad(toOutput, pen + g->boxMin * scale, pen + g->boxMax * scale, g->uvMin, g->uvMax, color, 1.0f);
+      for (std::size_t at = 0; at < run.text.size();) {
+        const char32_t cp = NextCodePoint(run.text, at);
+        if (cp == '\n') {
+          ++line;
+          pen = {local.Center().x - _lineWidths[line] * 0.5f + shift.x,
+                 top - baselineDrop - static_cast<float>(line) * lineHeight + shift.y};
+          continue;
+        }
+        const Glyph* g = _font->Find(cp);
+        if (g->boxMax.x > g->boxMin.x) {
+          EmitQuad(toOutput, pen + g->boxMin * scale, pen + g->boxMax * scale, g->uvMin, g->uvMax, glyphColor, 1.0f);
+        }
+        pen.x += g->advance * scale;
       }
-      pen.x += g->advance * scale;
+    }
+  };
+  if (label.outlineColor.a > 0.0f && label.outlineWidth > 0.0f) {
+    glm::vec4 rim = label.outlineColor.ToVec4();
+    rim.a *= color.a;
+    const float w = label.outlineWidth * label.fontSize;
+    constexpr float kDiagonal = 0.7071f;
+    for (glm::vec2 d : {glm::vec2(1, 0), glm::vec2(-1, 0), glm::vec2(0, 1), glm::vec2(0, -1), glm::vec2(kDiagonal, kDiagonal),
+                        glm::vec2(-kDiagonal, kDiagonal), glm::vec2(kDiagonal, -kDiagonal), glm::vec2(-kDiagonal, -kDiagonal)}) {
+      emitText(d * w, rim, false);
     }
   }
+  emitText({0.0f, 0.0f}, color, true);
 }
 
 void GlUiRenderer::EmitQuad(const glm::mat4& toOutput, glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax,

@@ -17,12 +17,19 @@ class Label : public Graphic {
  public:
   std::string text;
   float fontSize = 36.0f;
+  /// A rim drawn round every glyph so the text reads over any background; alpha 0 draws none.
+  /// It fades with the text's own alpha.
+  Color outlineColor{0.0f, 0.0f, 0.0f, 0.0f};
+  /// The rim's width as a share of `fontSize`.
+  float outlineWidth = 0.08f;
 
   template <class V>
   void EditorFields(V& v) {
     Graphic::EditorFields(v);
     v("text", text);
     v("fontSize", fontSize);
+    v("outlineColor", outlineColor);
+    v("outlineWidth", outlineWidth);
   }
 
   /// The characters shown, tags removed.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -113,6 +115,27 @@ TEST_F(MoneyTextTest, AShownTextCarriesTheAmountInTheCountersFormatAtTheHolderAn
   EXPECT_EQ(shown->txt_holder->text, "+12K");
   EXPECT_EQ(shown->txt_holder->color, shown->color);
   EXPECT_EQ(shown->txt_holder->transform().LocalPosition().y, 0.0f);
+}
+
+// Pay-outs close together start beside one another, not on top of one another.
+TEST_F(MoneyTextTest, TextsShownTogetherStartApart) {
+  OpenWithPool(true);
+  std::vector<EarnMoneyTextIndicatorActor*> shown;
+  for (int i = 0; i < 200 && shown.size() < 3; ++i) {
+    Earn(1000.0f);
+    for (std::size_t k = 0; k < Texts().size(); ++k) {
+      EarnMoneyTextIndicatorActor* text = Shown(k);
+      if (text && std::find(shown.begin(), shown.end(), text) == shown.end()) shown.push_back(text);
+    }
+  }
+  ASSERT_EQ(shown.size(), 3u);
+  const glm::vec3 across = Holder().Right();
+  for (std::size_t a = 0; a < shown.size(); ++a) {
+    for (std::size_t b = a + 1; b < shown.size(); ++b) {
+      const float apart = glm::dot(shown[a]->transform().Position() - shown[b]->transform().Position(), across);
+      EXPECT_GE(std::abs(apart), 0.35f) << a << " and " << b;
+    }
+  }
 }
 
 TEST_F(MoneyTextTest, MoneyIsPaidWhenThePoolHasNoTextEntry) {

@@ -6,8 +6,8 @@ set(allowed_core "core")
 set(allowed_render "render;core")
 set(allowed_ui "ui;render;core")
 set(allowed_services "services;core")
-# Physics casts rays through a camera; nothing above it (scene data reads physics).
-set(allowed_physics "physics;render;core")
+# Physics takes rays from the core (platform/ray.h), not from the camera; scene data reads it.
+set(allowed_physics "physics;core")
 # Scene data names every engine component, so it sits above them all.
 set(allowed_scene "scene;physics;ui;render;services;core")
 set(checked_folders render ui services physics scene)

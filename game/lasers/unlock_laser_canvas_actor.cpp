@@ -55,8 +55,8 @@ void UnlockLaserCanvasActor::MB_Update() {
   if (!game || !game->IsGameStarted() || !world().input().PointerDown()) return;
   engine::Camera* camera = engine::Camera::Main(world());
   if (!camera) return;
-  auto hit = world().Service<engine::PhysicsWorld>().RaycastFromScreen(*camera, world().input().PointerPosition(),
-                                                                       kTapDistance, layerMask);
+  auto hit = world().Service<engine::PhysicsWorld>().RaycastFromScreen(
+      camera->ViewProjection(world().screenSize()), world().input().PointerPosition(), kTapDistance, layerMask);
   if (!hit || !hit->collider) return;
   world().console().Log("Hit");
   engine::Transform* parent = hit->collider->transform().Parent();

@@ -13,14 +13,11 @@ using Game::GlobalVariables::CustomManagerEvents;
 using Vellmark::ManagerFramework::Sub;
 
 void CelebrationActor::MB_Listen(bool status) {
-  auto* levels = Vellmark::Managers::LevelManager::Instance();
-  auto* game = Vellmark::Managers::GameManager::Instance();
-  if (status) {
-    if (levels) levels->Subscribe(CustomManagerEvents::LayerCompleted, Sub<&CelebrationActor::LayerCompleted>(this));
-    if (game) game->Subscribe("GameStatus_GameOver", Sub<&CelebrationActor::GameOver>(this));
-  } else {
-    if (levels) levels->Unsubscribe(CustomManagerEvents::LayerCompleted, Sub<&CelebrationActor::LayerCompleted>(this));
-    if (game) game->Unsubscribe("GameStatus_GameOver", Sub<&CelebrationActor::GameOver>(this));
+  if (auto* levels = Vellmark::Managers::LevelManager::Instance()) {
+    levels->Listen(status, CustomManagerEvents::LayerCompleted, Sub<&CelebrationActor::LayerCompleted>(this));
+  }
+  if (auto* game = Vellmark::Managers::GameManager::Instance()) {
+    game->Listen(status, "GameStatus_GameOver", Sub<&CelebrationActor::GameOver>(this));
   }
 }
 

@@ -304,9 +304,9 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistanc
   return hit;
 }
 
-std::optional<RaycastHit> PhysicsWorld::RaycastFromScreen(const Camera& camera, glm::vec2 pixel, float maxDistance,
-                                                          LayerMask mask, bool hitTriggers) {
-  return Raycast(camera.ScreenPointToRay(pixel, _world.screenSize()), maxDistance, mask, hitTriggers);
+std::optional<RaycastHit> PhysicsWorld::RaycastFromScreen(const glm::mat4& viewProjection, glm::vec2 pixel,
+                                                          float maxDistance, LayerMask mask, bool hitTriggers) {
+  return Raycast(ScreenPointToRay(viewProjection, pixel, _world.screenSize()), maxDistance, mask, hitTriggers);
 }
 
 std::size_t PhysicsWorld::ContactCount() const { return _impl->contacts.size(); }

@@ -9,7 +9,7 @@
 #include <glm/vec2.hpp>
 
 #include "platform/physics/raycast.h"
-#include "platform/render/camera.h"
+#include "platform/ray.h"
 #include "platform/world_service.h"
 
 namespace engine {
@@ -42,8 +42,9 @@ class PhysicsWorld : public WorldService {
   /// origin; triggers count unless `hitTriggers` is false.
   std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance, LayerMask mask = LayerMask::All(),
                                     bool hitTriggers = true);
-  /// The same from `camera` through `pixel` (origin bottom-left) of the world's screen.
-  std::optional<RaycastHit> RaycastFromScreen(const Camera& camera, glm::vec2 pixel, float maxDistance,
+  /// The same through `pixel` (origin bottom-left) of the world's screen, for a view whose
+  /// world-to-clip matrix is `viewProjection` (a camera's: Camera::ViewProjection).
+  std::optional<RaycastHit> RaycastFromScreen(const glm::mat4& viewProjection, glm::vec2 pixel, float maxDistance,
                                               LayerMask mask = LayerMask::All(), bool hitTriggers = true);
 
   /// True while Bullet is searching for contacts.

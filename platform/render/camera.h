@@ -8,17 +8,12 @@
 #include "platform/color.h"
 #include "platform/component.h"
 #include "platform/enabled_registry.h"
+#include "platform/ray.h"
 #include "platform/screen_size.h"
 
 namespace engine {
 
 class World;
-
-/// A half-line in world space; `direction` has unit length.
-struct Ray {
-  glm::vec3 origin{0.0f};
-  glm::vec3 direction{0.0f, 0.0f, 1.0f};
-};
 
 enum class CameraClearFlags {
   /// The sky of the camera's Skybox component, else the scene's lighting sky.
@@ -52,6 +47,8 @@ class Camera : public RegisteredWhileEnabled<Camera> {
   glm::mat4 ViewMatrix() const;
   /// View to clip space for a viewport of `screen`'s aspect.
   glm::mat4 ProjectionMatrix(ScreenSize screen) const;
+  /// World to clip space: what a screen ray (platform/ray.h) is cast back through.
+  glm::mat4 ViewProjection(ScreenSize screen) const { return ProjectionMatrix(screen) * ViewMatrix(); }
   /// The ray from the camera through `pixel` (origin bottom-left), starting on the near plane.
   Ray ScreenPointToRay(glm::vec2 pixel, ScreenSize screen) const;
   /// Pixel position (origin bottom-left) of `world`, and in z its distance in front of the camera.

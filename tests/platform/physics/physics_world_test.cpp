@@ -10,6 +10,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/trigger_listener.h"
+#include "platform/render/camera.h"
 #include "platform/world.h"
 #include "tests/support/expect_near.h"
 
@@ -284,8 +285,9 @@ TEST(PhysicsWorldTest, RaycastThroughAScreenPointHonoursLayersDistanceAndTrigger
   BoxCollider& far = s.Block("far", {0, 0, 10}, {4, 4, 1});
   far.gameObject().SetLayer(5);
   const glm::vec2 centre{270, 480};
+  const glm::mat4 view = camera.ViewProjection(s.world.screenSize());
 
-  auto hit = s.physics.RaycastFromScreen(camera, centre, 100.0f);
+  auto hit = s.physics.RaycastFromScreen(view, centre, 100.0f);
   ASSERT_TRUE(hit);
   EXPECT_EQ(hit->collider, &near);
   EXPECT_NEAR(hit->distance, 9.5f - camera.nearClipPlane, 0.02f);
@@ -306,7 +308,7 @@ TEST(PhysicsWorldTest, RaycastThroughAScreenPointHonoursLayersDistanceAndTrigger
       {LayerMask{0}, 100.0f, true, nullptr},
   };
   for (const Query& q : queries) {
-    auto found = s.physics.RaycastFromScreen(camera, centre, q.maxDistance, q.mask, q.hitTriggers);
+    auto found = s.physics.RaycastFromScreen(view, centre, q.maxDistance, q.mask, q.hitTriggers);
     if (q.expected) {
       ASSERT_TRUE(found) << q.expected;
       EXPECT_EQ(found->collider->gameObject().Name(), q.expected);
@@ -317,14 +319,14 @@ TEST(PhysicsWorldTest, RaycastThroughAScreenPointHonoursLayersDistanceAndTrigger
 
   // A pixel off to the side misses the small block but meets the wide one.
   const glm::vec3 aside = camera.WorldToScreenPoint({1.5f, 0, 9.5f}, s.world.screenSize());
-  auto side = s.physics.RaycastFromScreen(camera, {aside.x, aside.y}, 100.0f);
+  auto side = s.physics.RaycastFromScreen(view, {aside.x, aside.y}, 100.0f);
   ASSERT_TRUE(side);
   EXPECT_EQ(side->collider, &far);
 
   // A static collider moved after it was placed is found where it is once it is synced.
   near.transform().SetPosition({0, 30, 0});
   near.SyncTransform();
-  hit = s.physics.RaycastFromScreen(camera, centre, 100.0f, LayerMask::Only(3));
+  hit = s.physics.RaycastFromScreen(view, centre, 100.0f, LayerMask::Only(3));
   EXPECT_FALSE(hit);
 }
 

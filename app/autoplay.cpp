@@ -83,10 +83,13 @@ Offer OfferOf(const DataManager& d, UpgradeTypes type, int c) {
 // Buttons found under another widget are remembered in `hidden`, so the panel is not
 // opened again only for them.
 const char* CheapestAffordable(engine::World& world, const DataManager& data, int current, float reserve,
+                               const std::vector<engine::Ref<Game::UpgradeMenuActor>>& buttons,
                                std::vector<std::string>& hidden) {
   const char* best = nullptr;
   int bestPrice = std::numeric_limits<int>::max();
-  for (Game::UpgradeMenuActor* button : world.FindObjectsOfType<Game::UpgradeMenuActor>(true)) {
+  for (const engine::Ref<Game::UpgradeMenuActor>& ref : buttons) {
+    Game::UpgradeMenuActor* button = ref.Get();
+    if (!button) continue;
     Offer offer = OfferOf(data, button->upgradeType, current);
     if (offer.max || static_cast<float>(offer.price) > data.Money() - reserve || offer.price >= bestPrice) continue;
     // A button hidden under another widget cannot be pressed; a person would pass it by.
@@ -109,6 +112,17 @@ int UnlockCost(const Game::LaserComponentsHelper& laser) {
 }
 
 }  // namespace
+
+const std::vector<engine::Ref<Game::UpgradeMenuActor>>& AutoPlayer::Buttons(engine::World& world) {
+  const bool gone = std::any_of(_buttons.begin(), _buttons.end(), [](const auto& b) { return !b.Get(); });
+  if (_buttons.empty() || gone) {
+    _buttons.clear();
+    for (Game::UpgradeMenuActor* button : world.FindObjectsOfType<Game::UpgradeMenuActor>(true)) {
+      _buttons.emplace_back(button);
+    }
+  }
+  return _buttons;
+}
 
 bool AutoPlayer::Click(engine::World& world, const char* name) {
   std::optional<glm::vec2> at = PressPoint(world, name);
@@ -215,7 +229,7 @@ void AutoPlayer::Decide(engine::World& world, double time, double frameSeconds) 
   }
   // The turrets hold fire while the panel is open, so it opens only to buy and closes after.
   const bool panelOpen = world.Find("btn_UpgradeClose") != nullptr;
-  if (const char* button = CheapestAffordable(world, *data, current, reserve, _hidden)) {
+  if (const char* button = CheapestAffordable(world, *data, current, reserve, Buttons(world), _hidden)) {
     if (panelOpen ? Click(world, button) : Click(world, "btn_UpgradeMenu")) return;
   } else if (panelOpen && Click(world, "btn_UpgradeClose")) {
     return;

@@ -12,9 +12,13 @@
 #include <glm/vec2.hpp>
 
 #include "app/pointer_gesture.h"
+#include "platform/ref.h"
 
 namespace engine {
 class World;
+}
+namespace Game {
+class UpgradeMenuActor;
 }
 
 namespace app {
@@ -44,6 +48,9 @@ class AutoPlayer {
   double _nextSwing = 4.0;
   Counts _counts;
   std::vector<std::string> _hidden;
+  // The upgrade buttons, found once rather than by a search of every object per decision.
+  std::vector<engine::Ref<Game::UpgradeMenuActor>> _buttons;
+  const std::vector<engine::Ref<Game::UpgradeMenuActor>>& Buttons(engine::World& world);
 };
 
 }  // namespace app

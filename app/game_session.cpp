@@ -1,9 +1,13 @@
 #include "app/game_session.h"
 
+#include <fmt/format.h>
+
 #include "app/asset_validation.h"
 #include "app/component_registry.h"
 #include "app/run_reporter.h"
 #include "platform/console.h"
+#include "platform/settings_store.h"
+#include "platform/wall_clock.h"
 
 namespace app {
 
@@ -63,7 +67,40 @@ bool GameSession::Load(std::ostream& err) {
   if (_options.autoplay) _autoplayer.emplace();
   if (!_script) _script.emplace(std::move(_steps));
   if (_options.attach) _options.attach(*_world);
+  using Vellmark::ManagerFramework::SessionData;
+  _session = SessionData::Get();
+  if (!_session) {
+    _session = SessionData::New();
+    if (!_session->Register(*_world)) _world->console().Error("SessionData: cannot register the record");
+  }
+  _session->Load();
+  _lastSeenAtLaunch = _session->lastSeenUnixSeconds;
   return true;
+}
+
+// The last-seen time goes out with the store's regular saves; a clock set back leaves it
+// where it was, so setting the clock forward again earns nothing.
+void GameSession::SeeNow() {
+  if (!_session) return;
+  const std::int64_t now = engine::UnixSecondsNow();
+  if (now <= _session->lastSeenUnixSeconds) return;
+  _session->lastSeenUnixSeconds = now;
+  _session->Save();
+}
+
+std::optional<AwayReport> GameSession::CatchUpIfAway(std::ostream* progress) {
+  if (!_options.offlineProgress) return std::nullopt;
+  std::optional<double> seconds =
+      SecondsToCatchUp(*_world, _lastSeenAtLaunch, engine::UnixSecondsNow(), _options.away);
+  if (!seconds) return std::nullopt;
+  AwayReport report = CatchUp(*_world, *seconds, progress);
+  _world->console().Log(fmt::format("While you were away ({}): {:.2f} money earned, {} blocks broken, {} layers "
+                                    "cleared, {} levels won",
+                                    AwayText(report.seconds), report.money, report.minesBroken, report.layersCompleted,
+                                    report.levelsWon));
+  SeeNow();
+  _world->settings().SaveAtFrameEnd();
+  return report;
 }
 
 bool GameSession::Step(double frameStart, double dt, std::ostream& err) {
@@ -73,6 +110,7 @@ bool GameSession::Step(double frameStart, double dt, std::ostream& err) {
   }
   if (_autoplayer) _autoplayer->Feed(*_world, frameStart, dt);
   _world->Step(static_cast<float>(dt));
+  SeeNow();
   if (!_world->RelaunchRequested()) return true;
   _world->Shutdown();
   _world.reset();

@@ -14,6 +14,8 @@
 #include "app/asset_validation.h"
 #include "app/autoplay.h"
 #include "app/input_script.h"
+#include "app/offline_progress.h"
+#include "framework/session_data.h"
 #include "platform/prefab.h"
 #include "platform/scene/asset_database.h"
 #include "platform/world.h"
@@ -51,6 +53,11 @@ struct SessionOptions {
   bool reportStatus = false;
   /// Counts the run's play for the summary (RunStats).
   bool tally = true;
+  /// Seconds of absence to make up for instead of the stored last-seen time (for tests and
+  /// benchmarks).
+  std::optional<double> away;
+  /// Makes up for the time away at launch; off, a launch only plays from the save.
+  bool offlineProgress = true;
   /// Run on a world the session remakes when the game relaunches, before its scene loads
   /// (the runner's own set-up of its first world); false ends the run.
   std::function<bool(engine::World&)> prepare;
@@ -78,6 +85,9 @@ class GameSession {
   /// that asked to relaunch is shut down (its settings flushed) and a new one loads the scene
   /// from the stored state; the script plays on.
   bool Step(double frameStart, double dt, std::ostream& err);
+  /// After Load: plays the time the player was away, if there is any to make up for (see
+  /// offline_progress.h), and tells it in a console line; `progress` gets a bar meanwhile.
+  std::optional<AwayReport> CatchUpIfAway(std::ostream* progress);
 
   engine::World& world() { return *_world; }
   /// Null when the options asked for no tally.
@@ -92,6 +102,10 @@ class GameSession {
   std::optional<AutoPlayer> _autoplayer;
   RunStats* _stats = nullptr;
   std::ostream* _console = nullptr;
+  std::shared_ptr<Vellmark::ManagerFramework::SessionData> _session;
+  // Read at launch, before this run writes its own time.
+  std::int64_t _lastSeenAtLaunch = 0;
+  void SeeNow();
 };
 
 }  // namespace app

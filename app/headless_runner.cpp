@@ -34,6 +34,9 @@ std::string CheckOptions(const HeadlessOptions& options) {
   if (options.frames && (*options.frames < 1 || *options.frames > kMaxFrames)) {
     return fmt::format("--frames must be a whole number from 1 to {}", kMaxFrames);
   }
+  if (options.away && (!std::isfinite(*options.away) || *options.away < 0)) {
+    return "--away must be a number of seconds, 0 or more";
+  }
   if (options.seconds) {
     double seconds = *options.seconds;
     if (!std::isfinite(seconds) || seconds <= 0 || seconds > kMaxSeconds) {
@@ -85,10 +88,13 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream&
   session.inputScript = options.inputScript;
   session.autoplay = options.autoplay;
   session.reportStatus = true;
+  session.away = options.away;
+  session.offlineProgress = options.offlineProgress;
   GameSession play(std::move(session));
   if (!play.ReadFiles(err)) return 2;
   play.OpenWorld(&out);
   if (!play.Load(err)) return 2;
+  const std::optional<AwayReport> away = play.CatchUpIfAway(&err);
 
   std::int64_t frames = options.frames.value_or(0);
   if (!options.frames) {
@@ -105,6 +111,13 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream&
   // A relaunch made a new world: the summary is of the last one.
   engine::World& world = play.world();
   nlohmann::ordered_json summary = RunSummary(world, *play.stats());
+  if (away) {
+    summary["away"] = {{"seconds", away->seconds},
+                       {"money", std::round(away->money * 100.0) / 100.0},
+                       {"minesBroken", away->minesBroken},
+                       {"layersCompleted", away->layersCompleted},
+                       {"levelsWon", away->levelsWon}};
+  }
   world.Shutdown();
   summary["errors"] = world.console().ErrorCount();
   out << summary.dump() << std::endl;

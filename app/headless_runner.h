@@ -31,6 +31,10 @@ struct HeadlessOptions {
   bool autoplay = false;
   /// The asset folder; empty: the one shipped with the program.
   std::optional<std::filesystem::path> assetDir;
+  /// Seconds of absence to make up for at launch, instead of the stored last-seen time.
+  std::optional<double> away;
+  /// Off: no making up for the time away.
+  bool offlineProgress = true;
 };
 
 /// The first problem with `options`, naming the flag, or empty.

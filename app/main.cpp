@@ -36,6 +36,10 @@ int main(int argc, char** argv) {
   cli.add_option("--assets", assetDir, "Asset folder to play instead of the shipped one")->check(nonEmpty);
   cli.add_option("--input", inputScript, "JSON script of timed taps, clicks, swipes, drags and keys")->check(nonEmpty);
   cli.add_flag("--autoplay", options.autoplay, "Let a simple scripted player play");
+  cli.add_option("--away", options.away, "Make up for SECONDS of absence at launch (instead of the stored time)")
+      ->check(CLI::Range(0.0, 1e9));
+  bool noOffline = false;
+  cli.add_flag("--no-offline-progress", noOffline, "Do not make up for the time away at launch");
   auto* shot = cli.add_option("--screenshot", screenshot, "Draw --frames N frames and write the last as a PNG")
                    ->needs(frames)
                    ->check(nonEmpty);
@@ -66,6 +70,7 @@ int main(int argc, char** argv) {
   if (!inputScript.empty()) options.inputScript = inputScript;
   if (!assetDir.empty()) options.assetDir = assetDir;
   if (fixedDt) options.fixedDt = *fixedDt;
+  options.offlineProgress = !noOffline;
   if (seed) options.seed = *seed;
   const bool windowMode = !screenshot.empty() || frameStats;
   if (headless && windowMode) {
@@ -87,6 +92,8 @@ int main(int argc, char** argv) {
   window.dataDir = options.dataDir;
   window.inputScript = options.inputScript;
   window.autoplay = options.autoplay;
+  window.away = options.away;
+  window.offlineProgress = options.offlineProgress;
   window.assetDir = options.assetDir;
   window.frameStats = frameStats;
   window.fixedDt = fixedDt;

@@ -72,6 +72,8 @@ int RunWindow(const WindowRunOptions& options, std::ostream& out, std::ostream& 
   session.seed = options.seed ? *options.seed : engine::EntropySeed();
   session.inputScript = options.inputScript;
   session.autoplay = options.autoplay;
+  session.away = options.away;
+  session.offlineProgress = options.offlineProgress;
   const bool fixedSteps = options.fixedDt.has_value() || options.screenshot.has_value();
   const double fixedDt = options.fixedDt.value_or(1.0 / 60.0);
   // The devices outlive a relaunch, so a reset does not reopen them.
@@ -108,6 +110,8 @@ int RunWindow(const WindowRunOptions& options, std::ostream& out, std::ostream& 
 
   if (!session.prepare(play.OpenWorld(&out))) return kExitNoWindow;
   if (!play.Load(err)) return kExitBadInput;
+  // Nothing is drawn while the time away is played.
+  play.CatchUpIfAway(&err);
 
   std::int64_t frameLimit = options.frames.value_or(-1);
   if (!options.frames && options.seconds && fixedSteps) {

@@ -22,6 +22,10 @@ struct WindowRunOptions {
   std::optional<std::filesystem::path> inputScript;
   /// Plays by itself (see autoplay.h), besides any script.
   bool autoplay = false;
+  /// Seconds of absence to make up for at launch, instead of the stored last-seen time.
+  std::optional<double> away;
+  /// Off: no making up for the time away.
+  bool offlineProgress = true;
   /// The asset folder; empty: the one shipped with the program.
   std::optional<std::filesystem::path> assetDir;
   /// Written after the last frame is drawn. A screenshot run steps fixed frames (see fixedDt).

@@ -25,15 +25,14 @@ constexpr float kStep = 1.0f / 60;
 
 struct Game {
   // Stored settings in memory and no tallies: the frame, not the disk, is measured.
-  app::GameSession session{app::SessionOptions{.assetDir = engine::DefaultAssetDir(),
-                                               .dataDir = {},
-                                               .seed = 1,
-                                               .inputScript = {},
-                                               .autoplay = false,
-                                               .reportStatus = false,
-                                               .tally = false,
-                                               .prepare = {},
-                                               .attach = {}}};
+  app::GameSession session{Options()};
+  static app::SessionOptions Options() {
+    app::SessionOptions options;
+    options.assetDir = engine::DefaultAssetDir();
+    options.seed = 1;
+    options.tally = false;
+    return options;
+  }
   engine::World* world = nullptr;
   glm::vec2 stick{0};
   float stickRadius = 0;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <btBulletCollisionCommon.h>
 
 #include "platform/physics/collider.h"
@@ -99,7 +100,14 @@ BENCHMARK(BM_PhysicsStep)->Args({150, 500})->Args({500, 1000})->Unit(benchmark::
 void BM_PhysicsRawBullet(benchmark::State& state) {
   FieldLayout f = Layout(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   btDefaultCollisionConfiguration configuration;
+  // Bullet's own sphere-box algorithm, as a plain Bullet program for this scene would use;
+  // unregistered, sphere-box pairs go through the general convex path.
+  btSphereBoxCollisionAlgorithm::CreateFunc sphereBox;
+  btSphereBoxCollisionAlgorithm::CreateFunc boxSphere;
+  boxSphere.m_swapped = true;
   btCollisionDispatcher dispatcher(&configuration);
+  dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
+  dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
   btDbvtBroadphase broadphase;
   btCollisionWorld world(&dispatcher, &broadphase, &configuration);
   world.setForceUpdateAllAabbs(false);

@@ -1,0 +1,46 @@
+// Making up for time away from the shipped late-game save (an hour of autoplay: four turrets,
+// two of them upgraded far), as a launch after that long would.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/game_session.h"
+#include "app/offline_progress.h"
+#include "platform/resources.h"
+#include "platform/settings_store.h"
+#include "platform/world.h"
+
+namespace {
+
+void BM_FastForward(benchmark::State& state) {
+  std::ifstream file(std::filesystem::path(QB_ASSET_DIR) / ".." / "bench" / "saves" / "late_game.json");
+  const nlohmann::json save = nlohmann::json::parse(file, nullptr, false);
+  if (!save.is_object()) std::abort();
+  const double seconds = static_cast<double>(state.range(0));
+  double earned = 0.0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    // Stored settings in memory: the game, not the disk, is measured.
+    app::SessionOptions options;
+    options.assetDir = engine::DefaultAssetDir();
+    options.seed = 1;
+    options.tally = false;
+    app::GameSession session{options};
+    if (!session.ReadFiles(std::cerr)) std::abort();
+    engine::World& world = session.OpenWorld(nullptr);
+    for (const auto& [key, value] : save.items()) world.settings().SetString(key, value.get<std::string>());
+    if (!session.Load(std::cerr)) std::abort();
+    state.ResumeTiming();
+    earned = app::CatchUp(world, seconds, nullptr).money;
+  }
+  state.counters["money"] = earned;
+}
+
+}  // namespace
+
+BENCHMARK(BM_FastForward)->Arg(600)->Arg(7200)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -107,7 +107,15 @@ class Entity : public std::enable_shared_from_this<TEntity> {
     _world = &world;
     _produce = [weak = std::weak_ptr<TEntity>(self)] {
       std::shared_ptr<TEntity> record = weak.lock();
-      return record ? engine::ToJsonText(*record) : std::string();
+      if (!record) return std::string();
+      std::string text = engine::ToFiniteJsonText(*record);
+      // What is stored stays as it was: better the last sound value than a null read as 0.
+      if (text.empty() && !record->_toldNotFinite && record->_world) {
+        record->_toldNotFinite = true;
+        record->_world->console().Error(fmt::format(
+            "Record {} holds a number that is not finite; its stored value is kept as it was", record->_key));
+      }
+      return text;
     };
     world.Service<detail::RecordBindings>().Add([weak = std::weak_ptr<TEntity>(self)] {
       if (std::shared_ptr<TEntity> record = weak.lock()) record->_Unbind();
@@ -208,6 +216,7 @@ class Entity : public std::enable_shared_from_this<TEntity> {
   std::string _key;
   std::function<std::string()> _produce;
   engine::World* _world = nullptr;
+  bool _toldNotFinite = false;
 };
 
 }  // namespace Vellmark::ManagerFramework

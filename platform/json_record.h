@@ -390,6 +390,27 @@ std::string ToJsonText(const T& record) {
   return ToJson(record).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
+namespace json_detail {
+// A non-finite number is written as null, the only null a record writes.
+inline bool HoldsNull(const nlohmann::ordered_json& json) {
+  if (json.is_null()) return true;
+  if (!json.is_structured()) return false;
+  for (const auto& item : json) {
+    if (HoldsNull(item)) return true;
+  }
+  return false;
+}
+}  // namespace json_detail
+
+/// As ToJsonText, or empty when a number of the record is not finite: JSON cannot hold it, and
+/// the null written in its place would read back as a fault.
+template <JsonRecord T>
+std::string ToFiniteJsonText(const T& record) {
+  nlohmann::ordered_json json = ToJson(record);
+  if (json_detail::HoldsNull(json)) return {};
+  return json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
 /// Overwrites the fields present in `json`; on error `record` is unchanged.
 template <JsonRecord T>
 JsonStatus FromJson(T& record, const nlohmann::json& json) {

@@ -113,13 +113,22 @@ void SettingsDatabase::Validate() {
                : code == SQLITE_CORRUPT ? "it is damaged"
                                         : "it cannot be read");
     };
+    // integrity_check, not quick_check: only it compares the key index with the table, and a
+    // damaged index lets a second row of the same key in.
     sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &raw, nullptr) != SQLITE_OK) unreadable();
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &raw, nullptr) != SQLITE_OK) unreadable();
     const Statement check(raw);
     if (sqlite3_step(raw) != SQLITE_ROW) unreadable();
-    const std::string_view result = ColumnText(raw, 0);
-    if (result != "ok")
-      throw std::runtime_error(fmt::format("it is damaged: quick_check says {}", result));
+    const std::string first(ColumnText(raw, 0));
+    if (first != "ok") {
+      // Only the index is wrong when every fault names it: that is mended from the table.
+      bool onlyIndex = true;
+      for (int rc = SQLITE_ROW; rc == SQLITE_ROW; rc = sqlite3_step(raw)) {
+        onlyIndex = onlyIndex && ColumnText(raw, 0).find(" index ") != std::string_view::npos;
+      }
+      if (!onlyIndex) throw std::runtime_error(fmt::format("it is damaged: integrity_check says {}", first));
+      _indexFault = first;
+    }
   }
 
   bool tableExists = false;
@@ -161,6 +170,37 @@ void SettingsDatabase::Validate() {
       sqlite3_exec(db, "CREATE TABLE settings(key TEXT PRIMARY KEY, value TEXT NOT NULL)", nullptr,
                    nullptr, nullptr) != SQLITE_OK)
     Fail(db, "its 'settings' table cannot be created");
+  if (!_indexFault.empty()) RepairIndex();
+}
+
+void SettingsDatabase::RepairIndex() {
+  sqlite3* db = _db.get();
+  // The table is read past the index; of rows sharing a key the last inserted is the newest.
+  const int before = Count("SELECT count(*) FROM settings NOT INDEXED");
+  // Rows are copied rather than deleted: a delete would have to find them in the broken index.
+  const char* mend =
+      "BEGIN IMMEDIATE;"
+      "CREATE TABLE settings_mended(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+      "INSERT INTO settings_mended SELECT key, value FROM settings NOT INDEXED WHERE rowid IN "
+      "(SELECT max(rowid) FROM settings NOT INDEXED GROUP BY key);"
+      "DROP TABLE settings;"
+      "ALTER TABLE settings_mended RENAME TO settings;"
+      "COMMIT;";
+  if (sqlite3_exec(db, mend, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    const std::string why = sqlite3_errmsg(db);
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw std::runtime_error(
+        fmt::format("it is damaged ({}) and its index cannot be rebuilt: {}", _indexFault, why));
+  }
+  const int dropped = before - Count("SELECT count(*) FROM settings");
+  _repaired = fmt::format("its key index was damaged ({}); rebuilt it from the table, keeping the newest of {} "
+                          "duplicated row(s)",
+                          _indexFault, dropped);
+}
+
+int SettingsDatabase::Count(const char* sql) const {
+  const Statement count = Prepare(sql);
+  return sqlite3_step(count.get()) == SQLITE_ROW ? sqlite3_column_int(count.get(), 0) : 0;
 }
 
 std::vector<std::pair<std::string, std::string>> SettingsDatabase::ReadAll() const {
@@ -211,6 +251,10 @@ void SettingsDatabase::Commit(const Batch& batch) {
   }
 }
 
+bool SettingsDatabase::TruncateLog() {
+  return sqlite3_wal_checkpoint_v2(_db.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_OK;
+}
+
 SettingsStore::SettingsStore(fs::path dataDir, Console& console, SettingsWriter writer)
     : _dataDir(std::move(dataDir)), _file(_dataDir / "settings.sqlite3"), _console(console) {
   Open();
@@ -240,6 +284,7 @@ void SettingsStore::Open() {
     try {
       _db.emplace(_file);
       for (auto& [key, value] : _db->ReadAll()) _values.insert_or_assign(key, std::move(value));
+      if (!_db->Repaired().empty()) _console.Error(fmt::format("Settings: '{}': {}", _file.string(), _db->Repaired()));
       return std::nullopt;
     } catch (const std::exception& e) {
       _db.reset();
@@ -406,9 +451,15 @@ void SettingsStore::EndFrame() {
       errors.swap(_errors);
     }
     if (handed) _wake.notify_one();
-  } else if (_db && !_frameChanges.empty()) {
+  } else if (_db && (!_frameChanges.empty() || RetryDue())) {
     if (std::optional<std::string> error = CommitBatch(std::move(_frameChanges), false)) errors.push_back(*error);
   }
+  std::vector<std::string> notes;
+  {
+    const std::lock_guard lock(_mutex);
+    notes.swap(_notes);
+  }
+  for (const std::string& note : notes) _console.Log(note);
   // What is left is superseded (or unsaved when memory only); freed outside the lock.
   _frameChanges.clear();
   ReportErrors(std::move(errors));
@@ -449,7 +500,13 @@ void SettingsStore::ReportErrors(std::vector<std::string> errors) {
 void SettingsStore::WriterLoop() {
   std::unique_lock lock(_mutex);
   for (;;) {
-    _wake.wait(lock, [this] { return !_pending.empty() || _stopping; });
+    const auto wanted = [this] { return !_pending.empty() || _stopping; };
+    // Kept changes are retried on their own when nothing new comes to carry them.
+    if (_failed.empty()) {
+      _wake.wait(lock, wanted);
+    } else {
+      _wake.wait_until(lock, _retryAt, wanted);
+    }
     // Close hands everything over as it sets _stopping, so this pass is the last.
     const bool last = _stopping;
     SettingsDatabase::Batch batch;
@@ -465,6 +522,52 @@ void SettingsStore::WriterLoop() {
   }
 }
 
+namespace {
+constexpr double kFirstRetrySeconds = 0.25;
+constexpr double kLongestRetrySeconds = 30.0;
+}  // namespace
+
+std::optional<std::string> SettingsStore::AfterFailedCommit(SettingsDatabase::Batch& batch, const std::string& error,
+                                                            bool last) {
+  // A full disk is usually full of the log: give its space back and try again at once.
+  if (_db->TruncateLog()) {
+    try {
+      _db->Commit(batch);
+      batch.clear();
+      AfterCommit();
+      return std::nullopt;
+    } catch (const std::exception&) {
+    }
+  }
+  // Nothing is dropped: the changes stay in memory and ride along with every later commit.
+  const std::size_t kept = batch.size();
+  _failed.swap(batch);
+  _retryDelay = _failing ? std::min(_retryDelay * 2.0, kLongestRetrySeconds) : kFirstRetrySeconds;
+  _retryAt = std::chrono::steady_clock::now() +
+             std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(_retryDelay));
+  if (last) {
+    return fmt::format("Settings: saving {} change(s) to '{}' failed ({}); they are lost as the game closes", kept,
+                       _file.string(), error);
+  }
+  if (_failing) return std::nullopt;  // said once, until it works again
+  _failing = true;
+  return fmt::format("Settings: saving {} change(s) to '{}' failed ({}); keeping them in memory and retrying", kept,
+                     _file.string(), error);
+}
+
+void SettingsStore::AfterCommit() {
+  if (!_failing) return;
+  _failing = false;
+  _retryDelay = 0.0;
+  const std::string note = fmt::format("Settings: saving to '{}' works again; nothing was lost", _file.string());
+  const std::lock_guard lock(_mutex);
+  _notes.push_back(note);
+}
+
+bool SettingsStore::RetryDue() const {
+  return !_failed.empty() && std::chrono::steady_clock::now() >= _retryAt;
+}
+
 std::optional<std::string> SettingsStore::CommitBatch(SettingsDatabase::Batch batch, bool last) {
   // Only the writer (or, without one, the main thread) touches _failed and _db here.
   // Earlier failed changes are older than anything pending: pending values win.
@@ -477,13 +580,8 @@ std::optional<std::string> SettingsStore::CommitBatch(SettingsDatabase::Batch ba
   } catch (const std::exception& e) {
     error = e.what();
   }
-  if (error) {
-    std::string text = fmt::format("Settings: saving {} change(s) to '{}' failed ({}); {}", batch.size(),
-                                   _file.string(), *error,
-                                   last ? "they are kept in memory only" : "retrying with the next change");
-    _failed.swap(batch);
-    return text;
-  }
+  if (error) return AfterFailedCommit(batch, *error, last);
+  AfterCommit();
   std::function<void()> committed;
   {
     const std::lock_guard lock(_mutex);

@@ -2,6 +2,7 @@
 // Stored player settings: a string key-value store kept in memory and saved to SQLite
 // by a background writer, so a frame never waits on the disk.
 
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
@@ -45,6 +46,11 @@ class SettingsDatabase {
 
   /// Saves `batch` in one transaction; on failure rolls back and throws std::runtime_error.
   void Commit(const Batch& batch);
+  /// Moves the write-ahead log into the file and empties it, giving its disk space back: after
+  /// a failed commit on a full disk the log is what fills it. False when it could not.
+  bool TruncateLog();
+  /// What was mended when the file was opened (a rebuilt key index), or empty.
+  const std::string& Repaired() const { return _repaired; }
 
  private:
   struct CloseDb {
@@ -58,10 +64,14 @@ class SettingsDatabase {
   Statement Prepare(const char* sql) const;
   void Validate();
   void Step(sqlite3_stmt* statement);
+  void RepairIndex();
+  int Count(const char* sql) const;
 
   // Declared first so it is closed after every statement is finalized.
   std::unique_ptr<sqlite3, CloseDb> _db;
   Statement _begin, _commit, _rollback, _upsert, _delete;
+  std::string _indexFault;
+  std::string _repaired;
 };
 
 /// The player's stored settings. Reads and writes touch memory; EndFrame hands the
@@ -137,6 +147,13 @@ class SettingsStore {
   // Commits `batch` with the earlier failed changes; keeps them for a retry on failure and
   // returns the error to report.
   std::optional<std::string> CommitBatch(SettingsDatabase::Batch batch, bool last);
+  // After a failed commit: frees the log and tries once more. Returns the first failure to
+  // report (later ones while still failing are not repeated) and plans the next retry.
+  std::optional<std::string> AfterFailedCommit(SettingsDatabase::Batch& batch, const std::string& error, bool last);
+  // After a commit that worked: says once that saving works again.
+  void AfterCommit();
+  // True when kept changes wait and their retry is due.
+  bool RetryDue() const;
 
   std::filesystem::path _dataDir;
   std::filesystem::path _file;
@@ -162,6 +179,11 @@ class SettingsStore {
   // Changes whose save failed; they ride along with the next batch.
   SettingsDatabase::Batch _failed;
   std::vector<std::string> _errors;
+  std::vector<std::string> _notes;  // plain console lines from the writer
+  // While commits fail: the retry's back-off and when it is due. Writer side, like _failed.
+  bool _failing = false;
+  double _retryDelay = 0.0;
+  std::chrono::steady_clock::time_point _retryAt;
   bool _busy = false;
   bool _stopping = false;
   std::function<void()> _committed;

@@ -64,6 +64,14 @@ void DataManager::LoadUpgrades() {
   // A stored list from a build with fewer turrets gets records for the new ones; saving
   // them now keeps the list whole even if no turret writes before the next quit.
   if (data->CreateList(turrets) && loadedSome) data->SaveAll();
+  // A longer one (a million records made a start of 40 s) is cut to the turrets; the stored
+  // text is kept aside whole.
+  if (turrets > 0 && data->laserUpgrades.size() > turrets) {
+    data->_KeepStoredAside(fmt::format("has {} turret records for {} turrets; using the first {}",
+                                       data->laserUpgrades.size(), turrets, turrets));
+    data->laserUpgrades.resize(turrets);
+    data->SaveAll();
+  }
   _laserUpgradeData = std::move(data);
   upgrades = &_laserUpgradeData->laserUpgrades;
 }

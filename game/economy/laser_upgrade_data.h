@@ -2,7 +2,10 @@
 // The per-turret upgrade records, stored together as one entity.
 
 #include <cstddef>
+#include <string>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "framework/entity.h"
 #include "game/economy/upgrade_data.h"
@@ -15,12 +18,19 @@ class LaserUpgradeData : public Vellmark::ManagerFramework::Entity<LaserUpgradeD
   std::vector<Game::UpgradeData> laserUpgrades;
 
   bool Init() override { return true; }
-  /// Appends fresh records until there is one per turret; true when it appended any. A loaded
-  /// list that is longer stays as it is: those records may belong to turrets of a later build.
+  /// Appends fresh records until there is one per turret; true when it appended any.
   bool CreateList(std::size_t turretCount) {
     if (laserUpgrades.size() >= turretCount) return false;
     laserUpgrades.resize(turretCount);
     return true;
+  }
+  /// Stored levels outside their tables (a damaged file) are brought into them, as the level
+  /// and the money are: -5 would read "LVL -4", INT_MIN would never reach MAX.
+  std::string Repair() {
+    int changed = 0;
+    for (Game::UpgradeData& record : laserUpgrades) changed += record.ClampLevels();
+    if (!changed) return {};
+    return fmt::format("has {} upgrade level(s) outside their tables; brought into them", changed);
   }
   void SaveAll() { Save(); }
 

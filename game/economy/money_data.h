@@ -1,6 +1,8 @@
 #pragma once
 // The player's money, one float shared by every turret.
 
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include <fmt/format.h>
@@ -15,14 +17,14 @@ class MoneyData : public Vellmark::ManagerFramework::Entity<MoneyData> {
   float Money = 0.0f;
 
   bool Init() override { return true; }
-  /// Adds `amount` and stores the record.
+  /// Adds `amount` and stores the record; the sum stops at the largest finite amount.
   void IncrementMoney(float amount) {
-    Money += amount;
+    Money = Saturated(Money + amount);
     Save();
   }
   /// Subtracts `amount` and stores the record.
   void DecrementMoney(float amount) {
-    Money -= amount;
+    Money = Saturated(Money - amount);
     Save();
   }
   /// Sets the money to 0 without storing it.
@@ -39,6 +41,13 @@ class MoneyData : public Vellmark::ManagerFramework::Entity<MoneyData> {
   template <class V>
   void Describe(V& v) {
     v("Money", Money);
+  }
+
+ private:
+  // Money that overflowed to infinity would be stored as null and read back as 0.
+  static float Saturated(float sum) {
+    if (std::isfinite(sum) || std::isnan(sum)) return sum;
+    return sum > 0 ? std::numeric_limits<float>::max() : -std::numeric_limits<float>::max();
   }
 };
 

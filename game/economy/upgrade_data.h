@@ -42,6 +42,21 @@ struct UpgradeData {
   void IncrementTurnSpeedLevel() { ++TurnSpeedUpgradeLevel; }
   void IncrementFireRateLevel() { ++FireRateUpgradeLevel; }
   void UnLockLaser() { isUnlocked = true; }
+  /// Brings each level into its price table (0 to MAX); the number of levels it changed.
+  int ClampLevels() {
+    int changed = 0;
+    const auto clamp = [&changed](int& level, int count) {
+      const int inTable = level < 0 ? 0 : level > count - 1 ? count - 1 : level;
+      changed += inTable != level;
+      level = inTable;
+    };
+    clamp(Power_UpgradeLevel, static_cast<int>(PowerPerCost.size()));
+    clamp(Radius_UpgradeLevel, static_cast<int>(RadiusPerCost.size()));
+    clamp(Income_UpgradeLevel, static_cast<int>(IncomePerCost.size()));
+    clamp(TurnSpeedUpgradeLevel, static_cast<int>(TurnSpeedPerCost.size()));
+    clamp(FireRateUpgradeLevel, static_cast<int>(FireRatePerCost.size()));
+    return changed;
+  }
   /// Sets the five levels to 0; flags, scale and colour stage stay.
   void ResetAllData() {
     Power_UpgradeLevel = Radius_UpgradeLevel = Income_UpgradeLevel = TurnSpeedUpgradeLevel = FireRateUpgradeLevel = 0;

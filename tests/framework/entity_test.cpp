@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,6 +49,15 @@ struct Counted : Entity<Counted> {
   template <class V>
   void Describe(V& v) {
     ++described;
+    v("Money", Money);
+  }
+};
+
+struct Wallet : Entity<Wallet> {
+  float Money = 0.0f;
+  bool Init() override { return true; }
+  template <class V>
+  void Describe(V& v) {
     v("Money", Money);
   }
 };
@@ -204,6 +214,23 @@ TEST_F(EntityTest, StoredTextIsExact) {
   data->LastLevels->assign({"Quarry \"A\"", "B"});
   data->Save();
   EXPECT_EQ(Stored(kDefaultKey), R"({"Level":2,"LastLevels":["Quarry \"A\"","B"]})");
+}
+
+// JSON has no infinity: a null stored in its place would read back as a fault and lose the value.
+TEST_F(EntityTest, ARecordHoldingANonFiniteNumberKeepsItsStoredValue) {
+  Entity<Wallet>::_ResetRegistryForTests();
+  auto wallet = Wallet::New();
+  ASSERT_TRUE(wallet->Register(world));
+  engine::ConsoleCapture console(world.console());
+  wallet->Money = 12.5f;
+  wallet->Save();
+  EXPECT_EQ(Stored("__ENTITY(Wallet)#default"), R"({"Money":12.5})");
+  for (float bad : {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+    wallet->Money = bad;
+    wallet->Save();
+    EXPECT_EQ(Stored("__ENTITY(Wallet)#default"), R"({"Money":12.5})");
+  }
+  EXPECT_EQ(console.Count(engine::LogType::Error), 1) << "said once";
 }
 
 TEST_F(EntityTest, LoadOverwritesOnlyStoredFields) {

@@ -327,6 +327,42 @@ TEST_F(SettingsStoreTest, BadFileIsMovedAsideAndReplaced) {
   }
 }
 
+// One changed byte in the key index used to pass the start-up check; the game then wrote a
+// second row of the same key. The index is rebuilt from the table, newest value kept, and said.
+TEST_F(SettingsStoreTest, ADamagedKeyIndexIsRebuiltKeepingTheNewestValue) {
+  const fs::path file = dir / "settings.sqlite3";
+  int rootPage = 0;
+  {
+    RawDb raw(file);
+    raw.Exec("CREATE TABLE settings(key TEXT PRIMARY KEY, value TEXT NOT NULL)");
+    raw.Exec("INSERT INTO settings VALUES('__ENTITY(MoneyData)#default', '{\"Money\":5}'), ('other', 'x')");
+    rootPage = std::stoi(raw.Query("SELECT rootpage FROM sqlite_schema WHERE type = 'index'"));
+  }
+  std::string bytes = ReadBytes(file);
+  const std::size_t page = static_cast<std::size_t>(rootPage - 1) * 4096;
+  const std::size_t at = bytes.find("MoneyData", page);
+  ASSERT_LT(at, page + 4096) << "the key is in the index page";
+  bytes[at] = 'N';
+  WriteBytes(file, bytes);
+  // A second row of the key, as a game on the damaged index wrote it.
+  RawDb(file).Exec("INSERT INTO settings VALUES('__ENTITY(MoneyData)#default', '{\"Money\":9}')");
+
+  ConsoleCapture capture(console);
+  {
+    SettingsStore store(dir, console);
+    EXPECT_EQ(store.GetString("__ENTITY(MoneyData)#default"), "{\"Money\":9}");
+    EXPECT_EQ(store.GetString("other"), "x");
+    EXPECT_TRUE(capture.Contains(LogType::Error, "key index was damaged"));
+    EXPECT_TRUE(capture.Contains(LogType::Error, "keeping the newest of 1 duplicated row(s)"));
+    store.SetString("__ENTITY(MoneyData)#default", "{\"Money\":10}");
+  }
+  RawDb check(file);
+  EXPECT_EQ(check.Query("PRAGMA integrity_check"), "ok");
+  EXPECT_EQ(check.Query("SELECT count(*) FROM settings NOT INDEXED WHERE key = '__ENTITY(MoneyData)#default'"), "1");
+  EXPECT_EQ(check.Query("SELECT value FROM settings WHERE key = '__ENTITY(MoneyData)#default'"), "{\"Money\":10}");
+  EXPECT_TRUE(AsideFiles(dir).empty()) << "the file was mended, not replaced";
+}
+
 TEST_F(SettingsStoreTest, UnusableFolderKeepsSettingsInMemory) {
   WriteBytes(dir / "not-a-folder", "x");
   ConsoleCapture capture(console);

@@ -170,16 +170,30 @@ TEST_F(DataManagerTest, ReadsBeforeTheRecordsLoadOrPastTheListAnswerFreshRecordD
   EXPECT_EQ(Data().GetTurnSpeedFactor(7), 3.0f);
 }
 
-TEST_F(DataManagerTest, AShortStoredListGetsRecordsForNewTurretsAndALongOneIsKept) {
+TEST_F(DataManagerTest, AShortStoredListGetsRecordsForNewTurretsAndALongOneIsCutKeepingItAside) {
   Open({{kUpgradesKey, R"({"laserUpgrades":[{"isUnlocked":true,"Income_UpgradeLevel":4}]})"}});
   ASSERT_EQ(Data().upgrades->size(), 3u);
   EXPECT_EQ(Record(0).Income_UpgradeLevel, 4);
   EXPECT_FALSE(Record(2).isUnlocked);
+  const std::string three = Stored(kUpgradesKey);
   world.reset();
   turretCount = 2;
   Open();
-  EXPECT_EQ(Data().upgrades->size(), 3u);
+  EXPECT_EQ(Data().upgrades->size(), 2u);
   EXPECT_EQ(Record(0).Income_UpgradeLevel, 4);
+  EXPECT_EQ(Stored(std::string(kUpgradesKey) + ".unreadable"), three);
+}
+
+// Out-of-table stored levels are brought into the tables, said once, the stored text kept aside.
+TEST_F(DataManagerTest, StoredUpgradeLevelsOutsideTheTablesAreClampedAndKeptAside) {
+  const std::string stored = R"({"laserUpgrades":[{"isUnlocked":true,"Power_UpgradeLevel":-5,)"
+                             R"("Income_UpgradeLevel":-2147483648,"FireRateUpgradeLevel":999}]})";
+  Open({{kUpgradesKey, stored}});
+  EXPECT_EQ(Record(0).Power_UpgradeLevel, 0);
+  EXPECT_EQ(Data().GetPower_UpgradeLevel(0), "1");
+  EXPECT_EQ(Record(0).Income_UpgradeLevel, 0);
+  EXPECT_EQ(Data().GetFireRateUpgradeLevel(0), "MAX");
+  EXPECT_EQ(Stored(std::string(kUpgradesKey) + ".unreadable"), stored);
 }
 
 TEST_F(DataManagerTest, MoneyAndUnlocksSurviveARelaunch) {
@@ -190,6 +204,19 @@ TEST_F(DataManagerTest, MoneyAndUnlocksSurviveARelaunch) {
   EXPECT_EQ(Data().Money(), 1234.5f);
   EXPECT_TRUE(Data().IsLaserUnlocked(2));
   EXPECT_FALSE(Data().IsLaserUnlocked(1));
+}
+
+// A sum past the largest float would be infinite, stored as null and read back as 0.
+TEST_F(DataManagerTest, MoneySaturatesAtTheLargestAmountAndSurvivesARelaunch) {
+  constexpr float kMax = std::numeric_limits<float>::max();
+  Open();
+  Data().IncrementMoney(kMax);
+  Data().IncrementMoney(kMax);
+  EXPECT_EQ(Data().Money(), kMax);
+  Relaunch();
+  EXPECT_EQ(Data().Money(), kMax);
+  Data().DecrementMoney(1e38f);
+  EXPECT_LT(Data().Money(), kMax);
 }
 
 TEST_F(DataManagerTest, StoredNegativeMoneyReadsAsNoneAndIsKeptAside) {

@@ -63,6 +63,20 @@ int CheckAssets(const std::filesystem::path& dir, std::ostream& out, std::ostrea
   return 0;
 }
 
+nlohmann::ordered_json RunSummary(engine::World& world, const RunStats& stats) {
+  auto* game = Vellmark::Managers::GameManager::Instance();
+  auto* ui = world.FindObjectOfType<Vellmark::Actors::UiActor>();
+  nlohmann::ordered_json summary;
+  summary["frames"] = world.time().frameCount;
+  summary["seconds"] = std::round(world.time().unscaledTime * 1e6) / 1e6;
+  summary["level"] = game && game->gameData() ? game->gameData()->Level : 0;
+  summary["status"] = StatusName(game);
+  engine::GameObject* menu = ui ? ui->OpenMenu() : nullptr;
+  summary["menu"] = menu ? nlohmann::ordered_json(menu->Name()) : nlohmann::ordered_json(nullptr);
+  summary.update(stats.Summary());
+  return summary;
+}
+
 int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream& err) {
   if (std::string problem = CheckOptions(options); !problem.empty()) {
     err << "error: " << problem << '\n';
@@ -113,16 +127,7 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream&
 
   // A relaunch made a new world: the summary is of the last one.
   engine::World& world = play.world();
-  auto* game = Vellmark::Managers::GameManager::Instance();
-  auto* ui = world.FindObjectOfType<Vellmark::Actors::UiActor>();
-  nlohmann::ordered_json summary;
-  summary["frames"] = world.time().frameCount;
-  summary["seconds"] = std::round(world.time().unscaledTime * 1e6) / 1e6;
-  summary["level"] = game && game->gameData() ? game->gameData()->Level : 0;
-  summary["status"] = StatusName(game);
-  engine::GameObject* menu = ui ? ui->OpenMenu() : nullptr;
-  summary["menu"] = menu ? nlohmann::ordered_json(menu->Name()) : nlohmann::ordered_json(nullptr);
-  summary.update(play.stats()->Summary());
+  nlohmann::ordered_json summary = RunSummary(world, *play.stats());
   play.stats()->WriteTimeline(nullptr);
   if (away) {
     summary["away"] = {{"seconds", away->seconds},

@@ -8,6 +8,10 @@
 #include <ostream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
+#include "platform/world.h"
+
 namespace app {
 
 /// Bounds of a run's options; a day of frames at the smallest step.
@@ -42,6 +46,11 @@ std::string CheckOptions(const HeadlessOptions& options);
 /// problems with the options to `err`. Returns the process exit code (2 for bad options,
 /// a bad script or a broken asset).
 int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream& err);
+
+class RunStats;
+/// What a run reports of the game now: frames, game seconds, level, status, open menu, then
+/// the run's tallies (money, hits, purchases, best combo, ...).
+nlohmann::ordered_json RunSummary(engine::World& world, const RunStats& stats);
 
 /// Checks every asset file under `dir`; prints each fault to `err` and returns 2 when there
 /// is one (or `dir` is no folder), else prints one line to `out` and returns 0.

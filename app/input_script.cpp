@@ -177,27 +177,34 @@ glm::vec3 TapPoint(const engine::GameObject& object) {
 
 }  // namespace
 
+std::variant<glm::vec2, std::string> ClickPoint(engine::World& world, const std::string& name) {
+  const engine::ScreenSize screen = world.screenSize();
+  const glm::vec2 size{static_cast<float>(screen.width), static_cast<float>(screen.height)};
+  engine::GameObject* object = world.Find(name);
+  if (!object) return std::string("is missing or inactive");  // Find sees active objects only
+  const auto* rect = object->GetComponent<engine::RectTransform>();
+  const auto* canvas = object->GetComponentInParent<engine::Canvas>();
+  if (rect && canvas && canvas->IsScreenSpace()) return rect->ScreenRect().Center();
+  const engine::Camera* camera = engine::Camera::Main(world);
+  if (!camera) return std::string("is a world object, and there is no main camera to see it");
+  const glm::vec3 p = camera->WorldToScreenPoint(TapPoint(*object), screen);
+  if (!(p.z > 0)) return std::string("is behind the camera");
+  if (!(p.x >= 0 && p.x <= size.x && p.y >= 0 && p.y <= size.y)) {
+    return fmt::format("is off screen, at ({:.0f}, {:.0f})", p.x, p.y);
+  }
+  return glm::vec2(p.x, p.y);
+}
+
 std::optional<std::string> InputScriptPlayer::Begin(engine::World& world, const InputStep& step, double frameSeconds) {
   const engine::ScreenSize screen = world.screenSize();
   const glm::vec2 size{static_cast<float>(screen.width), static_cast<float>(screen.height)};
   auto problem = [&](std::string_view what) {
     return fmt::format("input step {}: \"{}\" {}", step.index, ShortName(step.target), what);
   };
-  // A UI rectangle's centre, or the screen projection of a world object's tap point.
   auto centreOf = [&](const std::string& name) -> std::variant<glm::vec2, std::string> {
-    engine::GameObject* object = world.Find(name);
-    if (!object) return problem("is missing or inactive");  // Find sees active objects only
-    const auto* rect = object->GetComponent<engine::RectTransform>();
-    const auto* canvas = object->GetComponentInParent<engine::Canvas>();
-    if (rect && canvas && canvas->IsScreenSpace()) return rect->ScreenRect().Center();
-    const engine::Camera* camera = engine::Camera::Main(world);
-    if (!camera) return problem("is a world object, and there is no main camera to see it");
-    const glm::vec3 p = camera->WorldToScreenPoint(TapPoint(*object), screen);
-    if (!(p.z > 0)) return problem("is behind the camera");
-    if (!(p.x >= 0 && p.x <= size.x && p.y >= 0 && p.y <= size.y)) {
-      return problem(fmt::format("is off screen, at ({:.0f}, {:.0f})", p.x, p.y));
-    }
-    return glm::vec2(p.x, p.y);
+    std::variant<glm::vec2, std::string> point = ClickPoint(world, name);
+    if (auto* error = std::get_if<std::string>(&point)) return problem(*error);
+    return point;
   };
   // Bounded by the parser: at most a day of frames of at least 0.1 ms.
   auto moves = [&](double seconds) {

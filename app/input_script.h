@@ -65,6 +65,11 @@ inline constexpr std::size_t kMaxScriptBytes = std::size_t{4} << 20;
 /// (not a regular file, too large, unreadable, the failing step) to `err`.
 bool LoadInputScript(const std::filesystem::path& path, std::vector<InputStep>& steps, std::ostream& err);
 
+/// Where a click on the object `name` presses, in pixels from the bottom left: a UI
+/// rectangle's centre, or the screen projection of a world object's tap point. Else why not
+/// ("is missing or inactive", ...).
+std::variant<glm::vec2, std::string> ClickPoint(engine::World& world, const std::string& name);
+
 /// Turns steps into per-frame input. A gesture that starts while another is still held
 /// waits for it to finish. A gesture's points are made frame by frame as it plays.
 class InputScriptPlayer {

@@ -43,9 +43,9 @@ if(NOT EXISTS "${_qb_bullet}/btBulletCollisionCommon.h" OR NOT EXISTS "${_qb_sql
   message(FATAL_ERROR "Bullet or SQLite sources are missing under ${QB_WEB_DEPS}: run scripts/web")
 endif()
 
-file(GLOB_RECURSE _qb_bullet_sources "${_qb_bullet}/BulletCollision/*.cpp")
-file(GLOB _qb_linear_math "${_qb_bullet}/LinearMath/*.cpp")
-add_library(qb_web_bullet STATIC ${_qb_bullet_sources} ${_qb_linear_math})
+# Bullet's own one-file builds of the two libraries: two compiler runs instead of a hundred,
+# which is most of the difference on two cores.
+add_library(qb_web_bullet STATIC "${_qb_bullet}/btBulletCollisionAll.cpp" "${_qb_bullet}/btLinearMathAll.cpp")
 target_include_directories(qb_web_bullet SYSTEM PUBLIC "${_qb_bullet}")
 target_compile_options(qb_web_bullet PRIVATE -w)
 set(BULLET_INCLUDE_DIRS "${_qb_bullet}")

@@ -10,11 +10,11 @@
 #include <glm/gtc/constants.hpp>
 
 #include "game/economy/data_manager.h"
-#include "game/economy/upgrade_menu_actor.h"
 #include "game/economy/upgrade_types.h"
 #include "game/lasers/laser_actor.h"
 #include "game/lasers/laser_components_helper.h"
 #include "game/lasers/laser_manager.h"
+#include "game/presentation/upgrade_menu_actor.h"
 #include "platform/console.h"
 #include "platform/render/camera.h"
 #include "platform/ui/event_system.h"

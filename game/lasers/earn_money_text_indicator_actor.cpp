@@ -1,4 +1,4 @@
-#include "game/presentation/earn_money_text_indicator_actor.h"
+#include "game/lasers/earn_money_text_indicator_actor.h"
 
 #include "platform/render/camera.h"
 #include "platform/transform.h"

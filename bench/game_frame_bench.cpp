@@ -15,6 +15,7 @@
 #include "game/lasers/laser_components_helper.h"
 #include "game/lasers/laser_manager.h"
 #include "game/mines/mine_data_manager.h"
+#include "platform/input.h"
 #include "platform/resources.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/world.h"

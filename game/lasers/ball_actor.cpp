@@ -4,9 +4,11 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "game/economy/data_manager.h"
+#include "game/lasers/laser_components_helper.h"
+#include "game/lasers/laser_manager.h"
 #include "game/mines/mine_actor.h"
-#include "game/mines/mine_controller.h"
 #include "game/mines/mine_actor_finder.h"
+#include "game/mines/mine_controller.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/transform.h"
@@ -81,12 +83,20 @@ void BallActor::OnTriggerEnter(engine::Collider& other) {
   if (!finder) return;
   Mine::MineActor* mine = finder->GetMineActor();
   if (!mine) return;
-  mine->TakeDamage(_damage, _laserId);
-  Splash(*mine);
+  const engine::Transform* turret = Turret();
+  mine->TakeDamage(_damage, _laserId, turret);
+  Splash(*mine, turret);
   ResetBall();
 }
 
-void BallActor::Splash(Mine::MineActor& hit) {
+const engine::Transform* BallActor::Turret() const {
+  const LaserManager* lasers = LaserManager::Instance();
+  if (!lasers || _laserId < 0 || static_cast<std::size_t>(_laserId) >= lasers->lasers.size()) return nullptr;
+  const LaserComponentsHelper* laser = lasers->lasers[static_cast<std::size_t>(_laserId)].Get();
+  return laser ? &laser->transform() : nullptr;
+}
+
+void BallActor::Splash(Mine::MineActor& hit, const engine::Transform* turret) {
   if (!(splashShare > 0.0f) || !(splashRadius > 0.0f)) return;
   const auto* data = Managers::DataManager::Instance();
   Mine::MineController* group = hit.Controller();
@@ -98,7 +108,7 @@ void BallActor::Splash(Mine::MineActor& hit) {
   group->MinesWithin(hit.transform().Position(), splashRadius * factor, &hit, _splashTargets);
   if (_splashTargets.empty()) return;
   const float each = _damage * share / static_cast<float>(_splashTargets.size());
-  for (Mine::MineActor* mine : _splashTargets) mine->TakeSplashDamage(each, _laserId);
+  for (Mine::MineActor* mine : _splashTargets) mine->TakeSplashDamage(each, _laserId, turret);
 }
 
 }  // namespace Game::Scripts::Actors::Ball

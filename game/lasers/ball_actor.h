@@ -91,7 +91,9 @@ class BallActor : public Vellmark::ManagerFramework::Actor<Vellmark::Managers::L
   // Kept between hits so that a splash allocates nothing once it has grown.
   std::vector<Mine::MineActor*> _splashTargets;
 
-  void Splash(Mine::MineActor& hit);
+  void Splash(Mine::MineActor& hit, const engine::Transform* turret);
+  /// The turret that fired, or null when it is gone.
+  const engine::Transform* Turret() const;
 };
 
 }  // namespace Game::Scripts::Actors::Ball

@@ -9,8 +9,6 @@
 #include "game/common/custom_manager_events.h"
 #include "game/common/pool_manager.h"
 #include "game/economy/data_manager.h"
-#include "game/lasers/laser_components_helper.h"
-#include "game/lasers/laser_manager.h"
 #include "game/mines/mine_controller.h"
 #include "game/mines/mine_data_manager.h"
 #include "game/mines/mine_particle_actor.h"
@@ -105,7 +103,6 @@ void MineActor::MB_Start() {
   _minMaxCurve = {0.8f, 1.0f};
   _poolManager = PoolManager::Instance();
   _dataManager = Game::Managers::DataManager::Instance();
-  _laserManager = LaserManager::Instance();
   SignMine();
   Push(CustomManagerEvents::SaveMine, {this});
   Face(vfx_brokingParticle, glm::vec3(0.0f));
@@ -157,18 +154,14 @@ void MineActor::ParticleState(bool isOpen) {
   if (!effect->isEmitting()) effect->Play();
 }
 
-bool MineActor::Hit(float damage, int laserID, bool splash) {
+bool MineActor::Hit(float damage, int laserID, bool splash, const engine::Transform* turret) {
   if (_isBroke) return true;
   _mineProperty.health -= damage;
   ShowHealth();
   _isBroke = !(_mineProperty.health > 0.0f);  // a health that is not a number counts as broken
   if (!_isUnderAttacking) {
     _isUnderAttacking = true;
-    if (_laserManager && laserID >= 0 && static_cast<std::size_t>(laserID) < _laserManager->lasers.size()) {
-      if (LaserComponentsHelper* laser = _laserManager->lasers[static_cast<std::size_t>(laserID)].Get()) {
-        Face(vfx_brokingParticle, laser->transform().Position());
-      }
-    }
+    if (turret) Face(vfx_brokingParticle, turret->Position());
     ParticleState(true);
   }
   _currentParticleStateDuration = 0.0f;

@@ -81,24 +81,28 @@ void BallActor::OnTriggerEnter(engine::Collider& other) {
   if (!finder) return;
   Mine::MineActor* mine = finder->GetMineActor();
   if (!mine) return;
-  mine->TakeDamage(_damage, _laserId);
-  Splash(*mine);
+  Strike(*mine, _damage, _laserId);
   ResetBall();
 }
 
-void BallActor::Splash(Mine::MineActor& hit) {
+void BallActor::Strike(Mine::MineActor& mine, float damage, int id) {
+  mine.TakeDamage(damage, id);
+  Splash(mine, damage, id);
+}
+
+void BallActor::Splash(Mine::MineActor& hit, float damage, int id) {
   if (!(splashShare > 0.0f) || !(splashRadius > 0.0f)) return;
   const auto* data = Managers::DataManager::Instance();
   Mine::MineController* group = hit.Controller();
   if (!data || !group) return;
-  const float factor = data->GetRadiusFactor(_laserId);
+  const float factor = data->GetRadiusFactor(id);
   const float share = splashShare * (factor - 1.0f);
   if (!(share > 0.0f)) return;
   // The hit block's position: it may have just broken, and its model hidden.
   group->MinesWithin(hit.transform().Position(), splashRadius * factor, &hit, _splashTargets);
   if (_splashTargets.empty()) return;
-  const float each = _damage * share / static_cast<float>(_splashTargets.size());
-  for (Mine::MineActor* mine : _splashTargets) mine->TakeSplashDamage(each, _laserId);
+  const float each = damage * share / static_cast<float>(_splashTargets.size());
+  for (Mine::MineActor* mine : _splashTargets) mine->TakeSplashDamage(each, id);
 }
 
 }  // namespace Game::Scripts::Actors::Ball

@@ -23,6 +23,8 @@ class DataManager;
 
 namespace Game {
 
+class FastForward;
+class InstantShots;
 class JoystickComboController;
 class LaserComponentsHelper;
 class PoolManager;
@@ -99,6 +101,8 @@ class LaserAttackActor : public Vellmark::ManagerFramework::Actor<LaserManager> 
   engine::Ref<JoystickComboController> joystickComboController;
   engine::Material* lineRendererMaterial = nullptr;
   PoolManager* _poolManager = nullptr;
+  FastForward* _fastForward = nullptr;
+  InstantShots* _instantShots = nullptr;
   float _joystickMagnitude = 0.0f;
   std::int64_t _shotsFired = 0;
 };

@@ -23,6 +23,7 @@ namespace engine {
 class ParticleSystem;
 }
 namespace Game {
+class FastForward;
 class LaserManager;
 class PoolManager;
 }
@@ -112,6 +113,7 @@ class MineActor : public Vellmark::ManagerFramework::Actor<Vellmark::Managers::L
   PoolManager* _poolManager = nullptr;
   Game::Managers::DataManager* _dataManager = nullptr;
   LaserManager* _laserManager = nullptr;
+  FastForward* _fastForward = nullptr;
   engine::Ref<MineController> _myMineController;
   bool _isUnderAttacking = false;
   bool _sprayFading = false;  // closed, its object put to sleep when the last particle dies

@@ -2,15 +2,20 @@ cmake_policy(SET CMP0057 NEW)  # IN_LIST
 # Fails when a file of the framework, the shell or the game includes code of a layer it may
 # not reach (the engine layer has its own check, check_platform_layers.cmake).
 #   cmake -DSOURCE_DIR=<source> -P check_code_layers.cmake
-# The game's shared pieces sit below its subsystems, so they include none of them.
+# Inside the game the parts stand in this order, each reaching only those before it: the
+# shared pieces, money and upgrade records, mines, turrets, then what the player sees.
+set(game_parts common economy mines lasers presentation)
 set(allowed_framework "platform;framework")
 set(allowed_shell "platform;framework;shell")
-set(allowed_game_common "platform;framework;shell;game/common")
-set(allowed_game "platform;framework;shell;game/common;game")
+set(below "platform;framework;shell")
+foreach(part IN LISTS game_parts)
+  list(APPEND below "game/${part}")
+  set(allowed_game_${part} "${below}")
+endforeach()
 
 function(layer_of relative out)
-  if(relative MATCHES "^game/common/")
-    set(${out} "game/common" PARENT_SCOPE)
+  if(relative MATCHES "^game/([^/]+)/")
+    set(${out} "game/${CMAKE_MATCH_1}" PARENT_SCOPE)
   else()
     string(REGEX MATCH "^[^/]+" folder "${relative}")
     set(${out} "${folder}" PARENT_SCOPE)
@@ -24,6 +29,10 @@ foreach(folder framework shell game)
     file(RELATIVE_PATH relative "${SOURCE_DIR}" "${file}")
     layer_of("${relative}" layer)
     string(REPLACE "/" "_" key "${layer}")
+    if(NOT DEFINED allowed_${key})
+      list(APPEND problems "${relative}: ${layer}/ has no place in the game's order (cmake/check_code_layers.cmake)")
+      continue()
+    endif()
     file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
     foreach(line IN LISTS includes)
       string(REGEX MATCH "\"([^\"]+)\"" match "${line}")

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 #include <strings.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <stdexcept>
@@ -60,6 +61,33 @@ fs::path WithSuffix(const fs::path& file, std::string_view suffix) {
   return result;
 }
 
+// `file` as an SQLite URI with `query`; bytes that URIs read otherwise are escaped.
+std::string FileUri(const fs::path& file, std::string_view query) {
+  std::string uri = "file:";
+  for (const char c : file.string()) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == '%' || byte == '?' || byte == '#' || byte <= ' ' || byte >= 0x7f)
+      uri += fmt::format("%{:02X}", byte);
+    else
+      uri += c;
+  }
+  uri += '?';
+  uri += query;
+  return uri;
+}
+
+bool WritableFolder(const fs::path& file) {
+  const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  return ::access(folder.c_str(), W_OK) == 0;
+}
+
+// True when the write-ahead log beside `file` may hold commits the file itself lacks.
+bool LogHoldsCommits(const fs::path& file) {
+  std::error_code ec;
+  const std::uintmax_t size = fs::file_size(WithSuffix(file, "-wal"), ec);
+  return ec ? ec != std::errc::no_such_file_or_directory : size > 0;
+}
+
 }  // namespace
 
 void SettingsDatabase::CloseDb::operator()(sqlite3* db) const { sqlite3_close(db); }
@@ -68,11 +96,43 @@ void SettingsDatabase::FinalizeStatement::operator()(sqlite3_stmt* statement) co
   sqlite3_finalize(statement);
 }
 
-SettingsDatabase::SettingsDatabase(const fs::path& file) {
+SettingsDatabase::SettingsDatabase(const fs::path& file, Access access) : _readOnly(access == Access::ReadOnly) {
+  Connect(file, false);
+  // SQLite falls back to reading a file it may not write; the caller asks for that itself.
+  if (!_readOnly && sqlite3_db_readonly(_db.get(), "main") == 1) throw SettingsUnavailable("it is read-only");
+  try {
+    Validate();
+  } catch (const SettingsUnavailable&) {
+    // A WAL file needs a shared-memory file beside it, which a read-only folder without one
+    // cannot get. The file alone is then all there is, unless a log beside it holds commits.
+    if (!_readOnly || WritableFolder(file) || LogHoldsCommits(file)) throw;
+    Connect(file, true);
+    Validate();
+  }
+  if (_readOnly) return;
+  sqlite3_busy_timeout(_db.get(), 0);
+  sqlite3_db_config(_db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, static_cast<int*>(nullptr));
+
+  _begin = Prepare("BEGIN IMMEDIATE");
+  _commit = Prepare("COMMIT");
+  _rollback = Prepare("ROLLBACK");
+  _upsert = Prepare(
+      "INSERT INTO settings(key, value) VALUES(?1, ?2) "
+      "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+  _delete = Prepare("DELETE FROM settings WHERE key = ?1");
+}
+
+void SettingsDatabase::Connect(const fs::path& file, bool immutable) {
+  _db.reset();
   sqlite3* db = nullptr;
   // NOMUTEX: one thread at a time uses the connection, handed over under the store's mutex.
-  const int rc = sqlite3_open_v2(
-      file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  int flags = SQLITE_OPEN_NOMUTEX | (_readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  std::string name = file.string();
+  if (immutable) {
+    flags |= SQLITE_OPEN_URI;
+    name = FileUri(file, "immutable=1");
+  }
+  const int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
   _db.reset(db);
   if (rc != SQLITE_OK) Fail(db, "it cannot be opened");
 
@@ -82,17 +142,6 @@ SettingsDatabase::SettingsDatabase(const fs::path& file) {
   // A game still quitting may hold the lock for a moment. Later commits do not wait: they
   // run on the writer thread and a failed one is retried with the next frame's batch.
   sqlite3_busy_timeout(db, kOpenBusyMilliseconds);
-  Validate();
-  sqlite3_busy_timeout(db, 0);
-  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, static_cast<int*>(nullptr));
-
-  _begin = Prepare("BEGIN IMMEDIATE");
-  _commit = Prepare("COMMIT");
-  _rollback = Prepare("ROLLBACK");
-  _upsert = Prepare(
-      "INSERT INTO settings(key, value) VALUES(?1, ?2) "
-      "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
-  _delete = Prepare("DELETE FROM settings WHERE key = ?1");
 }
 
 SettingsDatabase::Statement SettingsDatabase::Prepare(const char* sql) const {
@@ -153,6 +202,14 @@ void SettingsDatabase::Validate() {
           "its 'settings' table has the wrong schema (expected key TEXT PRIMARY KEY, "
           "value TEXT NOT NULL)");
   }
+  _tableExists = tableExists;
+  if (_readOnly) {
+    // ReadAll goes past the index anyway and lets the newest row of a key win.
+    if (!_indexFault.empty())
+      _repaired = fmt::format("its key index is damaged ({}); read the rows past it, keeping the newest of each key",
+                              _indexFault);
+    return;
+  }
 
   {
     const Statement mode = Prepare("PRAGMA journal_mode=WAL");
@@ -170,6 +227,7 @@ void SettingsDatabase::Validate() {
       sqlite3_exec(db, "CREATE TABLE settings(key TEXT PRIMARY KEY, value TEXT NOT NULL)", nullptr,
                    nullptr, nullptr) != SQLITE_OK)
     Fail(db, "its 'settings' table cannot be created");
+  _tableExists = true;
   if (!_indexFault.empty()) RepairIndex();
 }
 
@@ -204,7 +262,10 @@ int SettingsDatabase::Count(const char* sql) const {
 }
 
 std::vector<std::pair<std::string, std::string>> SettingsDatabase::ReadAll() const {
-  const Statement select = Prepare("SELECT key, value FROM settings");
+  if (!_tableExists) return {};
+  // In the order written, past the key index: where the index is damaged and a key has two
+  // rows, the later (newer) one comes last.
+  const Statement select = Prepare("SELECT key, value FROM settings NOT INDEXED ORDER BY rowid");
   std::vector<std::pair<std::string, std::string>> rows;
   for (int rc; (rc = sqlite3_step(select.get())) != SQLITE_DONE;) {
     if (rc != SQLITE_ROW) Fail(_db.get(), "its rows cannot be read");
@@ -226,6 +287,7 @@ void SettingsDatabase::Step(sqlite3_stmt* statement) {
 }
 
 void SettingsDatabase::Commit(const Batch& batch) {
+  if (_readOnly) throw std::runtime_error("it is open for reading only");
   if (batch.empty()) return;
   Step(_begin.get());
   try {
@@ -252,6 +314,7 @@ void SettingsDatabase::Commit(const Batch& batch) {
 }
 
 bool SettingsDatabase::TruncateLog() {
+  if (_readOnly) return false;
   return sqlite3_wal_checkpoint_v2(_db.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_OK;
 }
 
@@ -273,9 +336,8 @@ void SettingsStore::Open() {
   std::error_code ec;
   fs::create_directories(_dataDir, ec);
   if (ec) {
-    _console.Error(
-        fmt::format("Settings: cannot create folder '{}' ({}); settings are kept in memory only",
-                    _dataDir.string(), ec.message()));
+    KeepInMemory(fmt::format("Settings: cannot create folder '{}' ({}); settings are kept in memory only",
+                             _dataDir.string(), ec.message()));
     return;
   }
 
@@ -298,21 +360,46 @@ void SettingsStore::Open() {
   if (!problem) return;
   if (unreachable) {
     // Left where it is: nothing written this run can overwrite what it holds.
-    _console.Error(fmt::format("Settings: '{}' cannot be used now ({}); settings are kept in memory only",
-                               _file.string(), *problem));
+    std::string why = *problem;
+    if (fs::exists(_file, ec)) {
+      const std::optional<std::string> unread = ReadOnly(why);
+      if (!unread) return;
+      why += fmt::format("; reading it alone: {}", *unread);
+    }
+    KeepInMemory(fmt::format("Settings: '{}' cannot be used now ({}); settings are kept in memory only",
+                             _file.string(), why));
     return;
   }
   if (!fs::exists(_file, ec)) {
-    _console.Error(
-        fmt::format("Settings: cannot create '{}' ({}); settings are kept in memory only",
-                    _file.string(), *problem));
+    KeepInMemory(fmt::format("Settings: cannot create '{}' ({}); settings are kept in memory only", _file.string(),
+                             *problem));
     return;
   }
   if (!MoveAside(*problem)) return;
   if (std::optional<std::string> fresh = tryOpen())
-    _console.Error(
-        fmt::format("Settings: cannot create a fresh '{}' ({}); settings are kept in memory only",
-                    _file.string(), *fresh));
+    KeepInMemory(fmt::format("Settings: cannot create a fresh '{}' ({}); settings are kept in memory only",
+                             _file.string(), *fresh));
+}
+
+std::optional<std::string> SettingsStore::ReadOnly(const std::string& why) {
+  try {
+    const SettingsDatabase db(_file, SettingsDatabase::Access::ReadOnly);
+    for (auto& [key, value] : db.ReadAll()) _values.insert_or_assign(key, std::move(value));
+    if (!db.Repaired().empty()) _console.Error(fmt::format("Settings: '{}': {}", _file.string(), db.Repaired()));
+  } catch (const std::exception& e) {
+    _values.clear();
+    return e.what();
+  }
+  // The connection is closed at once: this run writes nothing, so nothing needs it.
+  KeepInMemory(fmt::format("Settings: '{}' cannot be written ({}); loaded what it holds, but progress will not be "
+                           "kept this run",
+                           _file.string(), why));
+  return std::nullopt;
+}
+
+void SettingsStore::KeepInMemory(std::string message) {
+  _console.Error(message);
+  _notKept = std::move(message);
 }
 
 bool SettingsStore::MoveAside(std::string_view problem) {
@@ -332,7 +419,7 @@ bool SettingsStore::MoveAside(std::string_view problem) {
     if (!ec && fs::exists(side, sideEc)) fs::rename(side, WithSuffix(aside, suffix), ec);
   }
   if (ec) {
-    _console.Error(fmt::format(
+    KeepInMemory(fmt::format(
         "Settings: '{}' is unusable ({}) and cannot be moved aside ({}); settings are kept in "
         "memory only",
         _file.string(), problem, ec.message()));

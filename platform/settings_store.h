@@ -36,10 +36,13 @@ class SettingsDatabase {
  public:
   /// Changes to save: a value to store, or nullopt to delete the key.
   using Batch = std::map<std::string, std::optional<std::string>, std::less<>>;
+  enum class Access { ReadWrite, ReadOnly };
 
   /// Opens or creates `file` and checks its health and schema; throws std::runtime_error
-  /// saying what was wrong with it, or SettingsUnavailable when it could not be reached.
-  explicit SettingsDatabase(const std::filesystem::path& file);
+  /// saying what was wrong with it, or SettingsUnavailable when it could not be reached (also
+  /// when it can be read but not written). ReadOnly reads an existing file and writes nothing
+  /// to it or beside it, for a folder the game may not write: Commit then throws.
+  explicit SettingsDatabase(const std::filesystem::path& file, Access access = Access::ReadWrite);
 
   /// Every stored row.
   std::vector<std::pair<std::string, std::string>> ReadAll() const;
@@ -49,7 +52,7 @@ class SettingsDatabase {
   /// Moves the write-ahead log into the file and empties it, giving its disk space back: after
   /// a failed commit on a full disk the log is what fills it. False when it could not.
   bool TruncateLog();
-  /// What was mended when the file was opened (a rebuilt key index), or empty.
+  /// What was mended (a rebuilt key index) or, read only, read around when the file was opened; or empty.
   const std::string& Repaired() const { return _repaired; }
 
  private:
@@ -62,6 +65,7 @@ class SettingsDatabase {
   using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
 
   Statement Prepare(const char* sql) const;
+  void Connect(const std::filesystem::path& file, bool immutable);
   void Validate();
   void Step(sqlite3_stmt* statement);
   void RepairIndex();
@@ -72,6 +76,8 @@ class SettingsDatabase {
   Statement _begin, _commit, _rollback, _upsert, _delete;
   std::string _indexFault;
   std::string _repaired;
+  bool _readOnly = false;
+  bool _tableExists = false;
 };
 
 /// The player's stored settings. Reads and writes touch memory; EndFrame hands the
@@ -136,9 +142,18 @@ class SettingsStore {
 
   /// The settings file this store uses.
   const std::filesystem::path& File() const { return _file; }
+  /// Why nothing of this run will be kept although a folder was given (it is read-only, or
+  /// no file in it can be used), as said once on the console; empty when changes are saved
+  /// or memory only was asked for.
+  const std::string& NotKept() const { return _notKept; }
 
  private:
   void Open();
+  // Loads a file that cannot be written (`why`), without writing to it; the error when it
+  // cannot be read either.
+  std::optional<std::string> ReadOnly(const std::string& why);
+  // Says why settings stay in memory this run.
+  void KeepInMemory(std::string message);
   bool MoveAside(std::string_view problem);
   void ReportErrors(std::vector<std::string> errors);
   void WriterLoop();
@@ -158,6 +173,7 @@ class SettingsStore {
   std::filesystem::path _dataDir;
   std::filesystem::path _file;
   Console& _console;
+  std::string _notKept;
   std::map<std::string, std::string, std::less<>> _values;
   SettingsDatabase::Batch _frameChanges;
   struct Later {

@@ -16,6 +16,8 @@ namespace engine {
 enum class TweenSystem::Property : std::uint8_t { LocalPosition, LocalScale, LocalRotation, Value, Call };
 // How the packed channels blend: each on its own, or as a rotation.
 enum class TweenSystem::Kind : std::uint8_t { Linear, Rotation };
+// Named outside the file-local namespace: TweenSystem::Slot holds one.
+enum class TweenSlotState : std::uint8_t { Free, Active, Dead };
 
 namespace {
 
@@ -46,8 +48,6 @@ bool Gone(const Ref<GameObject>& ref) {
 }
 
 float NonNegative(float seconds) { return seconds > 0.0f ? seconds : 0.0f; }  // NaN too
-
-enum class SlotState : std::uint8_t { Free, Active, Dead };
 
 // Held by every entry point that can run user code: while it is held, slots may be killed
 // but never freed, so a running setter or callback keeps the state it lives in.
@@ -96,7 +96,7 @@ struct TweenSystem::Access::Alpha final : TweenSystem::Access {
 // One tween. The first cache line holds what every update reads, the second the values:
 // two lines per running tween, besides the target's own memory.
 struct alignas(64) TweenSystem::Slot {
-  SlotState state = SlotState::Free;
+  TweenSlotState state = TweenSlotState::Free;
   Property property = Property::Call;
   Kind kind = Kind::Linear;
   Ease ease = Ease::OutQuad;
@@ -169,7 +169,7 @@ TweenSystem::Slot* TweenSystem::_Resolve(const Tween& handle) {
   TweenSystem* system = handle._system;
   if (system == nullptr || handle._index >= system->_slotCount) return nullptr;
   Slot& slot = system->_At(handle._index);
-  return slot.state == SlotState::Active && slot.generation == handle._generation ? &slot : nullptr;
+  return slot.state == TweenSlotState::Active && slot.generation == handle._generation ? &slot : nullptr;
 }
 
 Tween TweenSystem::_Create(Property property, Kind kind, float duration) {
@@ -186,7 +186,7 @@ Tween TweenSystem::_Create(Property property, Kind kind, float duration) {
   slot = Slot{};
   slot.generation = generation;
   slot.index = index;
-  slot.state = SlotState::Active;
+  slot.state = TweenSlotState::Active;
   slot.property = property;
   slot.kind = kind;
   slot.SetDuration(duration);
@@ -197,7 +197,7 @@ Tween TweenSystem::_Create(Property property, Kind kind, float duration) {
 
 void TweenSystem::_Kill(Slot& slot) {
   // Freed later by `_Compact`: the slot's setter or callback may be running right now.
-  slot.state = SlotState::Dead;
+  slot.state = TweenSlotState::Dead;
   ++slot.generation;
   --_activeCount;
   _dirty = true;
@@ -210,11 +210,11 @@ void TweenSystem::_Compact() {
   std::size_t kept = 0;
   for (std::size_t i = 0; i < _running.size(); ++i) {
     Slot& slot = *_running[i];
-    if (slot.state == SlotState::Active) {
+    if (slot.state == TweenSlotState::Active) {
       _running[kept++] = &slot;
       continue;
     }
-    slot.state = SlotState::Free;
+    slot.state = TweenSlotState::Free;
     Cold& cold = _Cold(slot);
     cold.onComplete = nullptr;
     cold.target = nullptr;
@@ -334,14 +334,14 @@ bool TweenSystem::_Begin(Slot& slot) {
     case Property::Call:
       break;
   }
-  return slot.state == SlotState::Active;  // the getter may have killed it
+  return slot.state == TweenSlotState::Active;  // the getter may have killed it
 }
 
 // Tests rather than a switch: a jump table mispredicts when kinds of tween alternate.
 [[gnu::always_inline]] inline bool TweenSystem::_Apply(Slot& slot, glm::vec4 value) {
   if (slot.property == Property::Value) {
     slot.access->Write(value);
-    return slot.state == SlotState::Active;  // the setter may have killed it
+    return slot.state == TweenSlotState::Active;  // the setter may have killed it
   }
   if (slot.property == Property::LocalPosition) {
     slot.transform->SetLocalPosition(Unpack<glm::vec3>(value));
@@ -415,7 +415,7 @@ void TweenSystem::Update(float deltaTime, float unscaledDeltaTime) {
     const std::size_t count = _running.size();
     for (std::size_t i = 0; i < count; ++i) {
       Slot& slot = *_running[i];
-      if (slot.state != SlotState::Active) continue;
+      if (slot.state != TweenSlotState::Active) continue;
       _Advance(slot, slot.unscaled ? unscaledDeltaTime : deltaTime);
     }
   }
@@ -432,7 +432,7 @@ int TweenSystem::Kill(const void* target, bool complete) {
   const std::size_t n = _running.size();
   for (std::size_t i = 0; i < n; ++i) {
     Slot& slot = *_running[i];
-    if (slot.state != SlotState::Active || _Cold(slot).target != target) continue;
+    if (slot.state != TweenSlotState::Active || _Cold(slot).target != target) continue;
     ++count;
     if (complete) {
       _Complete(slot);
@@ -445,7 +445,7 @@ int TweenSystem::Kill(const void* target, bool complete) {
 
 void TweenSystem::KillAll() {
   for (Slot* slot : _running) {
-    if (slot->state == SlotState::Active) _Kill(*slot);
+    if (slot->state == TweenSlotState::Active) _Kill(*slot);
   }
   if (_busy == 0) _Compact();
 }

@@ -6,7 +6,6 @@
 
 #include <fmt/format.h>
 
-#include "game/lasers/laser_manager.h"
 #include "platform/tween.h"
 #include "shell/level_manager.h"
 
@@ -47,7 +46,7 @@ void DataManager::MB_Start() {
     if (!_moneyData->Register(world(), "default")) world().console().Error("Currency Data Entity register error!");
   }
   _moneyData->Load();
-  // The turrets register with the laser manager as they start; by then they all have.
+  // The turrets join as they start; by then they all have.
   world().tweens().DelayedCall(0.01f, [this] { LoadUpgrades(); }).SetLink(gameObject());
 }
 
@@ -60,7 +59,7 @@ void DataManager::LoadUpgrades() {
   }
   data->Load();
   bool loadedSome = !data->laserUpgrades.empty();
-  std::size_t turrets = LaserManager::Instance() ? LaserManager::Instance()->lasers.size() : 0;
+  const std::size_t turrets = _turretCount;
   // A stored list from a build with fewer turrets gets records for the new ones; saving
   // them now keeps the list whole even if no turret writes before the next quit.
   if (data->CreateList(turrets) && loadedSome) data->SaveAll();

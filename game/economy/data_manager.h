@@ -90,6 +90,10 @@ class DataManager : public Vellmark::ManagerFramework::Manager<DataManager> {
   /// Stores the upgrade records.
   void SaveAll();
 
+  /// How many turrets have started; the records are sized to it when they load. The
+  /// turret manager tells it as each one joins.
+  void SetTurretCount(std::size_t count) { _turretCount = count; }
+
   /// The record of `laserIndex`, read-only: a fresh record (locked, level 0) while the list
   /// is not loaded or has no record for it.
   const UpgradeData& Record(int laserIndex) const;
@@ -108,6 +112,7 @@ class DataManager : public Vellmark::ManagerFramework::Manager<DataManager> {
 
   std::shared_ptr<MoneyData> _moneyData;
   std::shared_ptr<LaserUpgradeData> _laserUpgradeData;
+  std::size_t _turretCount = 0;
 };
 
 }  // namespace Game::Managers

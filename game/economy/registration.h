@@ -5,7 +5,7 @@
 
 namespace Game {
 
-/// Money and upgrade records and the upgrade and unlock menus.
+/// Money and the upgrade records.
 void RegisterEconomyTypes(engine::TypeRegistry& registry);
 
 }  // namespace Game

@@ -4,9 +4,11 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "game/economy/data_manager.h"
+#include "game/lasers/laser_components_helper.h"
+#include "game/lasers/laser_manager.h"
 #include "game/mines/mine_actor.h"
-#include "game/mines/mine_controller.h"
 #include "game/mines/mine_actor_finder.h"
+#include "game/mines/mine_controller.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/transform.h"
@@ -86,11 +88,19 @@ void BallActor::OnTriggerEnter(engine::Collider& other) {
 }
 
 void BallActor::Strike(Mine::MineActor& mine, float damage, int id) {
-  mine.TakeDamage(damage, id);
-  Splash(mine, damage, id);
+  const engine::Transform* turret = Turret(id);
+  mine.TakeDamage(damage, id, turret);
+  Splash(mine, damage, id, turret);
 }
 
-void BallActor::Splash(Mine::MineActor& hit, float damage, int id) {
+const engine::Transform* BallActor::Turret(int id) {
+  const LaserManager* lasers = LaserManager::Instance();
+  if (!lasers || id < 0 || static_cast<std::size_t>(id) >= lasers->lasers.size()) return nullptr;
+  const LaserComponentsHelper* laser = lasers->lasers[static_cast<std::size_t>(id)].Get();
+  return laser ? &laser->transform() : nullptr;
+}
+
+void BallActor::Splash(Mine::MineActor& hit, float damage, int id, const engine::Transform* turret) {
   if (!(splashShare > 0.0f) || !(splashRadius > 0.0f)) return;
   const auto* data = Managers::DataManager::Instance();
   Mine::MineController* group = hit.Controller();
@@ -102,7 +112,7 @@ void BallActor::Splash(Mine::MineActor& hit, float damage, int id) {
   group->MinesWithin(hit.transform().Position(), splashRadius * factor, &hit, _splashTargets);
   if (_splashTargets.empty()) return;
   const float each = damage * share / static_cast<float>(_splashTargets.size());
-  for (Mine::MineActor* mine : _splashTargets) mine->TakeSplashDamage(each, id);
+  for (Mine::MineActor* mine : _splashTargets) mine->TakeSplashDamage(each, id, turret);
 }
 
 }  // namespace Game::Scripts::Actors::Ball

@@ -95,7 +95,9 @@ class BallActor : public Vellmark::ManagerFramework::Actor<Vellmark::Managers::L
   // Kept between hits so that a splash allocates nothing once it has grown.
   std::vector<Mine::MineActor*> _splashTargets;
 
-  void Splash(Mine::MineActor& hit, float damage, int id);
+  void Splash(Mine::MineActor& hit, float damage, int id, const engine::Transform* turret);
+  /// Turret `id`, or null when it is gone.
+  static const engine::Transform* Turret(int id);
 };
 
 }  // namespace Game::Scripts::Actors::Ball

@@ -12,10 +12,10 @@
 #include "game/common/pool_manager.h"
 #include "game/economy/data_manager.h"
 #include "game/lasers/ball_actor.h"
+#include "game/lasers/damage_combo.h"
 #include "game/lasers/instant_shots.h"
 #include "game/lasers/laser_components_helper.h"
 #include "game/lasers/laser_movement_actor.h"
-#include "game/presentation/joystick_combo_controller.h"
 #include "platform/render/line_renderer.h"
 #include "platform/transform.h"
 #include "platform/world.h"
@@ -143,7 +143,7 @@ float LaserAttackActor::CalculateDamage() const {
   double attackPower = unit->LaserProperty().attackPower;
   double powerFactor = dataManager ? dataManager->GetPowerFactor(unit->LaserID) : 1.0;
   // No detector announced yet counts as no combo.
-  JoystickComboController* combo = joystickComboController.Get();
+  DamageCombo* combo = joystickComboController.Get();
   double comboCount = combo ? combo->ComboCount() : 0;
   double damage = ShotDamage(attackPower, powerFactor, comboCount);
   if (std::isnan(damage)) return 0.0f;
@@ -167,10 +167,10 @@ void LaserAttackActor::SetLaserPositions() {
   }
 }
 
-JoystickComboController* LaserAttackActor::ComboController() const { return joystickComboController.Get(); }
+DamageCombo* LaserAttackActor::ComboController() const { return joystickComboController.Get(); }
 
 void LaserAttackActor::GetComboController(const Arguments& arguments) {
-  joystickComboController = arguments.Get<JoystickComboController*>(0);
+  joystickComboController = arguments.Get<DamageCombo*>(0);
 }
 
 void LaserAttackActor::BtnClick_Play(const Arguments&) {

@@ -23,9 +23,9 @@ class DataManager;
 
 namespace Game {
 
+class DamageCombo;
 class FastForward;
 class InstantShots;
-class JoystickComboController;
 class LaserComponentsHelper;
 class PoolManager;
 
@@ -67,7 +67,7 @@ class LaserAttackActor : public Vellmark::ManagerFramework::Actor<LaserManager> 
   /// The stage last applied.
   int LaserColorIndex() const { return _laserColorIndex; }
   /// The combo detector announced last, or null.
-  JoystickComboController* ComboController() const;
+  DamageCombo* ComboController() const;
   /// The damage a shot would carry now.
   float CalculateDamage() const;
   /// The beam's own material; null when the turret has no beam.
@@ -98,7 +98,7 @@ class LaserAttackActor : public Vellmark::ManagerFramework::Actor<LaserManager> 
 
   int _laserColorIndex = 0;
   Managers::DataManager* dataManager = nullptr;
-  engine::Ref<JoystickComboController> joystickComboController;
+  engine::Ref<DamageCombo> joystickComboController;
   engine::Material* lineRendererMaterial = nullptr;
   PoolManager* _poolManager = nullptr;
   FastForward* _fastForward = nullptr;

@@ -12,11 +12,11 @@
 #include "game/economy/codes.h"
 #include "game/economy/data_manager.h"
 #include "game/economy/upgrade_types.h"
+#include "game/lasers/earn_money_text_indicator_actor.h"
 #include "game/lasers/laser_attack_actor.h"
 #include "game/lasers/laser_movement_actor.h"
+#include "game/lasers/look_at_camera_actor.h"
 #include "game/lasers/unlock_laser_canvas_actor.h"
-#include "game/presentation/earn_money_text_indicator_actor.h"
-#include "game/presentation/look_at_camera_actor.h"
 #include "platform/console.h"
 #include "platform/random.h"
 #include "platform/text/number_format.h"
@@ -60,7 +60,7 @@ void LaserComponentsHelper::MB_Awake() {
 }
 
 void LaserComponentsHelper::MB_Start() {
-  Manager()->lasers.emplace_back(this);
+  Manager()->Join(*this);
   // After the economy's records, which it loads 0.01 s after it starts.
   world().tweens().DelayedCall(0.011f, [this] { StartCallback(); }).SetLink(gameObject());
 }

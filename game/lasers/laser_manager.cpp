@@ -1,5 +1,6 @@
 #include "game/lasers/laser_manager.h"
 
+#include "game/economy/data_manager.h"
 #include "game/lasers/laser_components_helper.h"
 #include "platform/tween.h"
 #include "shell/level_manager.h"
@@ -13,6 +14,11 @@ void LaserManager::MB_Listen(bool status) {
   if (LevelManager* levels = LevelManager::Instance()) {
     levels->Listen(status, "InitLevel", Sub<&LaserManager::InitLevel>(this));
   }
+}
+
+void LaserManager::Join(LaserComponentsHelper& unit) {
+  lasers.emplace_back(&unit);
+  if (auto* data = Managers::DataManager::Instance()) data->SetTurretCount(lasers.size());
 }
 
 int LaserManager::CurrentLaserID() const {

@@ -20,6 +20,8 @@ class LaserManager : public Vellmark::ManagerFramework::Manager<LaserManager> {
   /// The unit whose camera shows; empty until 0.02 s after the first "InitLevel".
   engine::Ref<LaserComponentsHelper> currentLaser;
 
+  /// Appends a unit that has started and tells the economy how many there are now.
+  void Join(LaserComponentsHelper& unit);
   /// Moves to the next unit (staying at the last) and announces it.
   void IncrementCurrentLaser();
   /// Moves to the previous unit (staying at the first) and announces it.

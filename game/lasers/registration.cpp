@@ -3,14 +3,15 @@
 #include <fmt/format.h>
 
 #include "game/lasers/ball_actor.h"
+#include "game/lasers/earn_money_text_indicator_actor.h"
 #include "game/lasers/laser_actor.h"
 #include "game/lasers/laser_attack_actor.h"
 #include "game/lasers/laser_components_helper.h"
 #include "game/lasers/laser_manager.h"
 #include "game/lasers/laser_movement_actor.h"
 #include "game/lasers/laser_property.h"
+#include "game/lasers/look_at_camera_actor.h"
 #include "game/lasers/unlock_laser_canvas_actor.h"
-#include "game/presentation/look_at_camera_actor.h"
 #include "platform/render/line_renderer.h"
 #include "shell/game_manager.h"
 #include "shell/level_manager.h"
@@ -71,6 +72,8 @@ void RegisterLaserTypes(engine::TypeRegistry& r) {
   r.AddComponent<LaserAttackActor>("LaserAttackActor");
   r.AddComponent<Scripts::Actors::Laser::UnlockLaserCanvasActor>("UnlockLaserCanvasActor");
   r.AddComponent<Scripts::Actors::Ball::BallActor>("BallActor");
+  r.AddComponent<EarnMoneyTextIndicatorActor>("EarnMoneyTextIndicatorActor");
+  r.AddComponent<LookAtCameraActor>("LookAtCameraActor");
   r.AddAsset<LaserDataSO>("LaserDataSO");
   r.AddAssetRule(&CheckLaserTuning);
   r.AddCheck(&CheckLaserIds);

@@ -5,7 +5,7 @@
 
 namespace Game {
 
-/// The turrets, their parts, the projectile and the turret data asset; turret numbering and colours.
+/// The turrets, their parts, the projectile, the floating money texts and the turret data asset; turret numbering and colours.
 void RegisterLaserTypes(engine::TypeRegistry& registry);
 
 }  // namespace Game

@@ -10,8 +10,6 @@
 #include "game/common/fast_forward.h"
 #include "game/common/pool_manager.h"
 #include "game/economy/data_manager.h"
-#include "game/lasers/laser_components_helper.h"
-#include "game/lasers/laser_manager.h"
 #include "game/mines/mine_controller.h"
 #include "game/mines/mine_data_manager.h"
 #include "game/mines/mine_particle_actor.h"
@@ -106,7 +104,6 @@ void MineActor::MB_Start() {
   _minMaxCurve = {0.8f, 1.0f};
   _poolManager = PoolManager::Instance();
   _dataManager = Game::Managers::DataManager::Instance();
-  _laserManager = LaserManager::Instance();
   _fastForward = &world().Service<FastForward>();
   SignMine();
   Push(CustomManagerEvents::SaveMine, {this});
@@ -159,7 +156,7 @@ void MineActor::ParticleState(bool isOpen) {
   if (!effect->isEmitting()) effect->Play();
 }
 
-bool MineActor::Hit(float damage, int laserID, bool splash) {
+bool MineActor::Hit(float damage, int laserID, bool splash, const engine::Transform* turret) {
   if (_isBroke) return true;
   _mineProperty.health -= damage;
   ShowHealth();
@@ -167,11 +164,7 @@ bool MineActor::Hit(float damage, int laserID, bool splash) {
   const bool shown = !FastForward::On(_fastForward);
   if (shown && !_isUnderAttacking) {
     _isUnderAttacking = true;
-    if (_laserManager && laserID >= 0 && static_cast<std::size_t>(laserID) < _laserManager->lasers.size()) {
-      if (LaserComponentsHelper* laser = _laserManager->lasers[static_cast<std::size_t>(laserID)].Get()) {
-        Face(vfx_brokingParticle, laser->transform().Position());
-      }
-    }
+    if (turret) Face(vfx_brokingParticle, turret->Position());
     ParticleState(true);
   }
   _currentParticleStateDuration = 0.0f;

@@ -21,10 +21,10 @@ class LevelManager;
 }
 namespace engine {
 class ParticleSystem;
+class Transform;
 }
 namespace Game {
 class FastForward;
-class LaserManager;
 class PoolManager;
 }
 namespace Game::Managers {
@@ -73,11 +73,17 @@ class MineActor : public Vellmark::ManagerFramework::Actor<Vellmark::Managers::L
     v("parentIndex", parentIndex);
   }
 
-  /// Applies one hit of turret `laserID`; true when the mine is broken after it.
-  bool TakeDamage(float damage, int laserID) override { return Hit(damage, laserID, false); }
+  /// Applies one hit of turret `laserID`; true when the mine is broken after it. The effect
+  /// turns towards `turret` as it starts spraying; without one it keeps its direction.
+  bool TakeDamage(float damage, int laserID, const engine::Transform* turret) {
+    return Hit(damage, laserID, false, turret);
+  }
+  bool TakeDamage(float damage, int laserID) override { return Hit(damage, laserID, false, nullptr); }
   /// The same for the splash of a hit on a neighbour: it pays alike, and its
   /// "EarnMoneyFromMine" carries a third value, true, so it is not counted as a hit.
-  bool TakeSplashDamage(float damage, int laserID) { return Hit(damage, laserID, true); }
+  bool TakeSplashDamage(float damage, int laserID, const engine::Transform* turret = nullptr) {
+    return Hit(damage, laserID, true, turret);
+  }
   /// The mine's own copy of its kind's parameters, health as it is now.
   const MineProperty& GetMineProperty() const { return _mineProperty; }
   /// Puts `material` in the block's first slot and the effect material on the effect.
@@ -96,7 +102,7 @@ class MineActor : public Vellmark::ManagerFramework::Actor<Vellmark::Managers::L
   void MB_Update() override;
 
  private:
-  bool Hit(float damage, int laserID, bool splash);
+  bool Hit(float damage, int laserID, bool splash, const engine::Transform* turret);
   void ParticleState(bool isOpen);
   void Broke(int laserID);
   void PlayBreakBursts();
@@ -112,7 +118,6 @@ class MineActor : public Vellmark::ManagerFramework::Actor<Vellmark::Managers::L
   MineProperty _fullProperty;
   PoolManager* _poolManager = nullptr;
   Game::Managers::DataManager* _dataManager = nullptr;
-  LaserManager* _laserManager = nullptr;
   FastForward* _fastForward = nullptr;
   engine::Ref<MineController> _myMineController;
   bool _isUnderAttacking = false;

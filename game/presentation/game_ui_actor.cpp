@@ -9,6 +9,7 @@
 #include "game/common/int_extensions.h"
 #include "game/economy/data_manager.h"
 #include "game/lasers/laser_manager.h"
+#include "platform/settings_store.h"
 #include "platform/transform.h"
 #include "platform/tween.h"
 #include "platform/world.h"
@@ -33,6 +34,11 @@ void GameUiActor::MB_Listen(bool status) {
 
 void GameUiActor::InitLevel(const Arguments&) {
   if (engine::Label* info = infoText.Get()) info->transform().SetLocalScale(glm::vec3(0.0f));
+  // Before any play, and long enough to read: the player would otherwise play for nothing.
+  if (!_toldNotKept && !world().settings().NotKept().empty()) {
+    _toldNotKept = true;
+    Toast(kNotKeptNotice, false, 3.0f);
+  }
 }
 
 void GameUiActor::UpdateMineNumber(const Arguments& arguments) {
@@ -43,7 +49,9 @@ void GameUiActor::LaunchInfo(const Arguments& arguments) {
   LaunchInfoText(arguments.Get<std::string_view>(0), arguments.Get<bool>(1));
 }
 
-void GameUiActor::LaunchInfoText(std::string_view text, bool isPositive) {
+void GameUiActor::LaunchInfoText(std::string_view text, bool isPositive) { Toast(text, isPositive, 0.5f); }
+
+void GameUiActor::Toast(std::string_view text, bool isPositive, float holdSeconds) {
   engine::Label* info = infoText.Get();
   if (info == nullptr) return;
   info->text = std::string(text);
@@ -54,9 +62,9 @@ void GameUiActor::LaunchInfoText(std::string_view text, bool isPositive) {
       .tweens()
       .ScaleTo(info->transform(), glm::vec3(1.0f), 0.3f)
       .SetEase(engine::Ease::OutBack)
-      .OnComplete([this, ref] {
+      .OnComplete([this, ref, holdSeconds] {
         if (engine::Label* label = ref.Get()) {
-          world().tweens().ScaleTo(label->transform(), glm::vec3(0.0f), 0.3f).SetEase(engine::Ease::InBack).SetDelay(0.5f);
+          world().tweens().ScaleTo(label->transform(), glm::vec3(0.0f), 0.3f).SetEase(engine::Ease::InBack).SetDelay(holdSeconds);
         }
       });
 }

@@ -32,16 +32,22 @@ class GameUiActor : public Vellmark::Actors::UiActor {
   void CustomPlay();
   /// Shows `text` as a toast that pops in and, half a second later, shrinks away.
   void LaunchInfoText(std::string_view text, bool isPositive);
+  /// Told once a launch when the stored settings cannot be written (read-only storage).
+  static constexpr std::string_view kNotKeptNotice = "Progress will not be saved";
 
  protected:
   void MB_Listen(bool status) override;
   /// Hides the toast; the level's camera look is not applied with the game's HUD in place.
+  /// The first level of a launch whose progress cannot be kept tells the player so.
   void InitLevel(const Arguments& arguments) override;
 
  private:
+  void Toast(std::string_view text, bool isPositive, float holdSeconds);
   void UpdateMineNumber(const Arguments& arguments);
   void LaunchInfo(const Arguments& arguments);
   void OnUiMoneyShow(const Arguments& arguments);
+
+  bool _toldNotKept = false;
 };
 
 }  // namespace Game

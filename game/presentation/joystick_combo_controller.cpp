@@ -23,7 +23,7 @@ void JoystickComboController::MB_Listen(bool status) {
 
 void JoystickComboController::InitLevel(const Arguments&) {
   ResetAllNode();
-  Push(CustomManagerEvents::SendComboController, {this});
+  Push(CustomManagerEvents::SendComboController, {static_cast<DamageCombo*>(this)});
 }
 
 void JoystickComboController::ResetAllNode() {

@@ -7,8 +7,7 @@
 
 #include <glm/vec2.hpp>
 
-#include "framework/actor.h"
-#include "shell/level_manager.h"
+#include "game/lasers/damage_combo.h"
 #include "platform/ref.h"
 
 namespace Game {
@@ -32,7 +31,7 @@ struct JoystickComboNode {
 };
 
 /// Watches the joystick's direction every frame and counts combos.
-class JoystickComboController : public Vellmark::ManagerFramework::Actor<Vellmark::Managers::LevelManager> {
+class JoystickComboController : public DamageCombo {
  public:
   // Properties
   std::vector<JoystickComboNode> nodes;
@@ -50,9 +49,6 @@ class JoystickComboController : public Vellmark::ManagerFramework::Actor<Vellmar
   /// Seconds without a reached point after which the count drops to 0.
   static constexpr float resetDuration = 0.5f;
 
-  /// Combos completed since the count was last dropped.
-  int ComboCount() const { return _comboCount; }
-  void SetComboCount(int value) { _comboCount = value; }
   int targetIndexRight() const { return _targetIndexRight; }
   int targetIndexLeft() const { return _targetIndexLeft; }
 
@@ -68,7 +64,6 @@ class JoystickComboController : public Vellmark::ManagerFramework::Actor<Vellmar
   void InitLevel(const Arguments&);
   int Wrap(int value) const;
 
-  int _comboCount = 0;
   int _targetIndexRight = -1;
   int _targetIndexLeft = -1;
   float _currentResetDuration = 0.0f;

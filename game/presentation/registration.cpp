@@ -4,19 +4,21 @@
 
 #include <fmt/format.h>
 
+#include "game/economy/upgrade_type_names.h"
 #include "game/lasers/laser_components_helper.h"
 #include "game/presentation/camera_controller.h"
 #include "game/presentation/celebration_actor.h"
 #include "game/presentation/combo_ui_actor.h"
-#include "game/presentation/earn_money_text_indicator_actor.h"
 #include "game/presentation/game_ui_actor.h"
 #include "game/presentation/joystick.h"
 #include "game/presentation/joystick_combo_controller.h"
-#include "game/presentation/look_at_camera_actor.h"
 #include "game/presentation/particle_event_helper.h"
 #include "game/presentation/settings_menu_actor.h"
 #include "game/presentation/sound_cues.h"
 #include "game/presentation/swipe_controller.h"
+#include "game/presentation/unlock_menu_actor.h"
+#include "game/presentation/upgrade_menu_actor.h"
+#include "game/presentation/upgrade_menu_controller.h"
 #include "platform/render/virtual_camera.h"
 #include "platform/scene/enum_table.h"
 #include "platform/ui/rect_transform.h"
@@ -81,14 +83,15 @@ void RegisterPresentationTypes(engine::TypeRegistry& r) {
   r.AddComponent<SoundCues>("SoundCues");
   r.AddComponent<CelebrationActor>("CelebrationActor");
   r.AddComponent<SettingsMenuActor>("SettingsMenuActor");
-  r.AddComponent<EarnMoneyTextIndicatorActor>("EarnMoneyTextIndicatorActor");
   r.AddComponent<FixedJoystick>("FixedJoystick");
   r.AddComponent<JoystickComboController>("JoystickComboController");
   r.AddComponent<CameraController>("CameraController");
   r.AddComponent<CameraTargetSetter>("CameraTargetSetter");
-  r.AddComponent<LookAtCameraActor>("LookAtCameraActor");
   r.AddComponent<SwipeController>("SwipeController");
   r.AddComponent<ParticleEventHelper>("ParticleEventHelper");
+  r.AddComponent<UpgradeMenuActor>("UpgradeMenuActor");
+  r.AddComponent<UpgradeMenuController>("UpgradeMenuController");
+  r.AddComponent<Actors::UnlockMenuActor>("UnlockMenuActor");
   r.AddCheck(&CheckCameras);
   r.AddCheck(&CheckComboRing);
 }

@@ -5,7 +5,7 @@
 
 namespace Game {
 
-/// HUD, joystick and combos, cameras, swipes, effects and sound cues; a camera per turret and the combo ring.
+/// HUD, upgrade and unlock menus, joystick and combos, cameras, swipes, effects and sound cues; a camera per turret and the combo ring.
 void RegisterPresentationTypes(engine::TypeRegistry& registry);
 
 }  // namespace Game

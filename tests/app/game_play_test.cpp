@@ -32,17 +32,20 @@
 #include "game/mines/mine_controller.h"
 #include "game/mines/mine_data_manager.h"
 #include "game/presentation/camera_controller.h"
+#include "game/presentation/game_ui_actor.h"
 #include "game/presentation/joystick.h"
 #include "game/presentation/joystick_combo_controller.h"
 #include "platform/render/camera.h"
 #include "platform/render/virtual_camera.h"
 #include "platform/resources.h"
+#include "platform/settings_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/world.h"
 #include "shell/game_manager.h"
 #include "shell/level_manager.h"
+#include "tests/support/read_only_folder.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -308,6 +311,41 @@ TEST_F(PlayedScene, ARelaunchKeepsTheZoomOfLayersClearedBefore) {
   EXPECT_FLOAT_EQ(Camera(0).lens.fieldOfView, step);
   EXPECT_FLOAT_EQ(Camera(1).lens.fieldOfView, lo);
   EXPECT_FLOAT_EQ(Camera(2).lens.fieldOfView, step);
+}
+
+// Read-only storage: the launch plays on from the save and tells the player before play that
+// nothing will be kept; writable again, the next launch finds the save as it was.
+TEST_F(PlayedScene, AReadOnlyDataFolderPlaysFromTheSaveAndSaysSoOnce) {
+  Frames(6);
+  PlayUntilMoney(20);
+  Launch();
+  Frames(6);
+  const float saved = Data().Money();
+  ASSERT_GE(saved, 20.0f);
+  world.reset();
+  {
+    qbtest::ReadOnlyFolder readOnly(data.path());
+    if (!readOnly.Problem().empty()) GTEST_SKIP() << readOnly.Problem();
+    Launch();
+    EXPECT_FALSE(world->settings().NotKept().empty());
+    engine::ConsoleCapture capture(world->console());
+    Seconds(1);
+    EXPECT_EQ(Data().Money(), saved);
+    ASSERT_NE(world->Find("txt_Info"), nullptr);
+    const auto& info = *world->Find("txt_Info")->GetComponent<engine::Label>();
+    EXPECT_EQ(info.text, Game::GameUiActor::kNotKeptNotice);
+    EXPECT_GT(info.transform().LocalScale().x, 0.9f) << "still shown a second on";
+    Seconds(4);
+    EXPECT_EQ(info.transform().LocalScale().x, 0.0f);
+    PlayUntilMoney(saved + 20);
+    world->settings().Close();
+    EXPECT_FALSE(capture.Contains(engine::LogType::Error, "Settings")) << "no save is tried or reported";
+  }
+  world.reset();
+  Launch();
+  Frames(6);
+  EXPECT_EQ(Data().Money(), saved);
+  EXPECT_TRUE(world->settings().NotKept().empty());
 }
 
 // Breaking the level's last block wins it: the success menu, then Continue plays the next

@@ -1,4 +1,5 @@
 #include "platform/settings_store.h"
+#include "tests/support/read_only_folder.h"
 #include "tests/support/temp_dir.h"
 
 #include <signal.h>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <thread>
 
 #include <fmt/format.h>
@@ -481,6 +483,80 @@ TEST_F(SettingsStoreTest, WriterThreadTellsEachCommit) {
   store.EndFrame();
   store.WaitIdle();
   EXPECT_EQ(commits.load(), 1);
+}
+
+// Every file of `dir` by name, with its bytes.
+std::map<std::string, std::string> Files(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(dir)) files[entry.path().filename().string()] = ReadBytes(entry.path());
+  return files;
+}
+
+// Read-only storage: the run plays on from what the file holds, says once that nothing will
+// be kept, reports no save, and leaves every byte as it was.
+TEST_F(SettingsStoreTest, AReadOnlyFolderIsReadAsItIsAndKeepsNothing) {
+  const BadFile cases[] = {
+      {"closed cleanly",
+       [this](const fs::path& file) {
+         SettingsStore store(file.parent_path(), console);
+         store.SetString("level", "7");
+         store.SetString("money", "55097");
+       },
+       "progress will not be kept"},
+      // Killed with commits still in its log: the file alone would lack "money".
+      {"log left by a kill",
+       [](const fs::path& file) {
+         const fs::path live = file.parent_path().parent_path() / "live";
+         fs::create_directories(live);
+         RawDb db(live / "settings.sqlite3");
+         db.Exec("PRAGMA journal_mode=WAL");
+         db.Exec("PRAGMA wal_autocheckpoint=0");
+         db.Exec("CREATE TABLE settings(key TEXT PRIMARY KEY, value TEXT NOT NULL)");
+         db.Exec("INSERT INTO settings VALUES('level', '7')");
+         db.Exec("INSERT INTO settings VALUES('money', '55097')");
+         for (const char* suffix : {"", "-wal", "-shm"})
+           fs::copy_file(live / (std::string("settings.sqlite3") + suffix),
+                         file.parent_path() / (std::string("settings.sqlite3") + suffix));
+       },
+       "progress will not be kept"},
+      {"damaged",
+       [](const fs::path& file) { WriteBytes(file, std::string(4096, 'g') + "not sqlite"); },
+       "kept in memory only"},
+  };
+  for (const BadFile& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path caseDir = dir / c.name / "data";
+    fs::create_directories(caseDir);
+    c.make(caseDir / "settings.sqlite3");
+    const std::map<std::string, std::string> before = Files(caseDir);
+    const bool readable = std::string_view(c.name) != "damaged";
+    {
+      qbtest::ReadOnlyFolder readOnly(caseDir);
+      if (!readOnly.Problem().empty()) GTEST_SKIP() << readOnly.Problem();
+      ConsoleCapture capture(console);
+      {
+        SettingsStore store(caseDir, console);
+        EXPECT_EQ(store.GetString("level"), readable ? "7" : "");
+        EXPECT_EQ(store.GetString("money"), readable ? "55097" : "");
+        EXPECT_NE(store.NotKept().find(c.problem), std::string::npos) << store.NotKept();
+        store.SetString("level", "8");
+        store.SaveAtFrameEnd();
+        store.EndFrameAt(0.0);
+        store.EndFrameAt(5.0);
+        EXPECT_EQ(store.GetString("level"), "8") << "play goes on in memory";
+      }
+      ASSERT_EQ(capture.Lines().size(), 1u) << "said once, and no save is reported";
+      EXPECT_EQ(capture.Lines()[0].type, LogType::Error);
+      EXPECT_TRUE(capture.Contains(LogType::Error, c.problem)) << capture.Lines()[0].text;
+      EXPECT_EQ(Files(caseDir), before);
+    }
+    // Writable again, the next run finds what was there.
+    if (!readable) continue;
+    SettingsStore store(caseDir, console);
+    EXPECT_EQ(store.GetString("level"), "7");
+    EXPECT_EQ(store.GetString("money"), "55097");
+    EXPECT_TRUE(store.NotKept().empty());
+  }
 }
 
 // Runs in a forked child: saves "v1", tells the parent, then writes until it is killed.

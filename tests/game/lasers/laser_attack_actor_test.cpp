@@ -107,7 +107,7 @@ TEST_F(LaserAttackTest, DamageGrowsWithPowerAndComboWithoutOverflow) {
 
   withCombo = true;
   OpenFiring();
-  Game::JoystickComboController* combo = attacks[0]->ComboController();
+  Game::DamageCombo* combo = attacks[0]->ComboController();
   ASSERT_NE(combo, nullptr);
   const struct {
     int comboCount;

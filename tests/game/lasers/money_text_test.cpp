@@ -6,8 +6,8 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "game/common/pool_manager.h"
-#include "game/presentation/earn_money_text_indicator_actor.h"
-#include "game/presentation/look_at_camera_actor.h"
+#include "game/lasers/earn_money_text_indicator_actor.h"
+#include "game/lasers/look_at_camera_actor.h"
 #include "platform/console.h"
 #include "tests/game/lasers/turret_scene.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/economy/unlock_menu_actor.h"
+#include "game/presentation/unlock_menu_actor.h"
 #include "tests/game/lasers/turret_scene.h"
 
 namespace {

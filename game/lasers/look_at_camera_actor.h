@@ -2,8 +2,8 @@
 // Keeps a holder turned towards the main camera, so world-space texts face the player.
 
 #include "framework/actor.h"
-#include "shell/level_manager.h"
 #include "platform/ref.h"
+#include "shell/level_manager.h"
 
 namespace engine {
 class GameObject;

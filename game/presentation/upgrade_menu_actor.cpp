@@ -1,4 +1,4 @@
-#include "game/economy/upgrade_menu_actor.h"
+#include "game/presentation/upgrade_menu_actor.h"
 
 #include <limits>
 

@@ -1,12 +1,12 @@
-#include "game/economy/upgrade_menu_actor.h"
+#include "game/presentation/upgrade_menu_actor.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <limits>
 
-#include "game/economy/unlock_menu_actor.h"
-#include "game/economy/upgrade_menu_controller.h"
+#include "game/presentation/unlock_menu_actor.h"
+#include "game/presentation/upgrade_menu_controller.h"
 #include "platform/text/number_format.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"

@@ -1,4 +1,4 @@
-#include "game/presentation/look_at_camera_actor.h"
+#include "game/lasers/look_at_camera_actor.h"
 
 #include "platform/game_object.h"
 #include "platform/render/camera.h"

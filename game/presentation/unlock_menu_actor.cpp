@@ -1,4 +1,4 @@
-#include "game/economy/unlock_menu_actor.h"
+#include "game/presentation/unlock_menu_actor.h"
 
 #include <fmt/format.h>
 

@@ -1,5 +1,6 @@
-#include "game/presentation/earn_money_text_indicator_actor.h"
+#include "game/lasers/earn_money_text_indicator_actor.h"
 
+#include "platform/random.h"
 #include "platform/render/camera.h"
 #include "platform/transform.h"
 #include "platform/tween.h"

@@ -1,10 +1,10 @@
-#include "game/economy/upgrade_menu_controller.h"
+#include "game/presentation/upgrade_menu_controller.h"
 
 #include "game/common/custom_manager_events.h"
 #include "game/economy/data_manager.h"
-#include "game/economy/upgrade_menu_actor.h"
 #include "game/lasers/laser_components_helper.h"
 #include "game/lasers/laser_manager.h"
+#include "game/presentation/upgrade_menu_actor.h"
 #include "shell/level_manager.h"
 
 namespace Game {

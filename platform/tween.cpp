@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 #include <utility>
+#include <variant>
 
 #include "platform/depth_guard.h"
 #include "platform/game_object.h"
@@ -55,7 +56,7 @@ using BusyScope = DepthGuard<>;
 
 }  // namespace
 
-// A getter/setter pair behind one virtual call, made once when the tween is created.
+// A getter/setter pair behind one virtual call, made in its slot when the tween is created.
 struct TweenSystem::Access {
   virtual ~Access() = default;
   virtual glm::vec4 Read(glm::vec4 fallback) = 0;
@@ -109,7 +110,7 @@ struct alignas(64) TweenSystem::Slot {
   float inverseDuration = 0.0f;    // spares a division per frame
   int leg = 0;                     // legs finished; only its parity when forever
   Transform* transform = nullptr;  // transform tweens only; guarded by `owner`
-  std::unique_ptr<Access> access;
+  Access* access = nullptr;  // value tweens: the pair in the slot's `Cold`
   Ref<GameObject> owner;
   std::uint32_t generation = 0;
   float delay = 0.0f;
@@ -144,6 +145,10 @@ struct alignas(64) TweenSystem::Slot {
 struct TweenSystem::Cold {
   const void* target = nullptr;
   std::function<void()> onComplete;
+  // Kept in place, so a value tween allocates nothing beyond what its functions capture.
+  std::variant<std::monostate, Access::Typed<float>, Access::Typed<glm::vec2>, Access::Typed<glm::vec3>,
+               Access::Typed<Color>, Access::Typed<glm::quat>, Access::Alpha>
+      access;
 };
 
 struct TweenSystem::Chunk {
@@ -218,7 +223,8 @@ void TweenSystem::_Compact() {
     Cold& cold = _Cold(slot);
     cold.onComplete = nullptr;
     cold.target = nullptr;
-    slot.access.reset();
+    cold.access.emplace<std::monostate>();
+    slot.access = nullptr;
     slot.owner.Reset();
     slot.link.Reset();
     slot.transform = nullptr;
@@ -240,10 +246,11 @@ Tween TweenSystem::_CreateTransform(Property property, Kind kind, Transform& tra
   return tween;
 }
 
-Tween TweenSystem::_CreateValue(Kind kind, std::unique_ptr<Access> access, glm::vec4 end, float duration) {
+template <class A, class Getter, class Setter>
+Tween TweenSystem::_CreateValue(Kind kind, Getter&& getter, Setter&& setter, glm::vec4 end, float duration) {
   Tween tween = _Create(Property::Value, kind, duration);
   Slot& slot = _At(tween._index);
-  slot.access = std::move(access);
+  slot.access = &_Cold(slot).access.emplace<A>(std::forward<Getter>(getter), std::forward<Setter>(setter));
   slot.to = end;
   slot.from = end;  // a getter that returns nothing leaves the value still
   return tween;
@@ -264,45 +271,42 @@ Tween TweenSystem::RotateLocalTo(Transform& transform, glm::quat end, float dura
 Tween TweenSystem::To(std::function<float()> getter, std::function<void(float)> setter, float end,
                       float duration) {
   assert(getter && setter);
-  return _CreateValue(Kind::Linear, std::make_unique<Access::Typed<float>>(std::move(getter), std::move(setter)),
+  return _CreateValue<Access::Typed<float>>(Kind::Linear, std::move(getter), std::move(setter),
                       Pack(end), duration);
 }
 
 Tween TweenSystem::To(std::function<glm::vec2()> getter, std::function<void(glm::vec2)> setter, glm::vec2 end,
                       float duration) {
   assert(getter && setter);
-  return _CreateValue(Kind::Linear,
-                      std::make_unique<Access::Typed<glm::vec2>>(std::move(getter), std::move(setter)), Pack(end),
+  return _CreateValue<Access::Typed<glm::vec2>>(Kind::Linear, std::move(getter), std::move(setter), Pack(end),
                       duration);
 }
 
 Tween TweenSystem::To(std::function<glm::vec3()> getter, std::function<void(glm::vec3)> setter, glm::vec3 end,
                       float duration) {
   assert(getter && setter);
-  return _CreateValue(Kind::Linear,
-                      std::make_unique<Access::Typed<glm::vec3>>(std::move(getter), std::move(setter)), Pack(end),
+  return _CreateValue<Access::Typed<glm::vec3>>(Kind::Linear, std::move(getter), std::move(setter), Pack(end),
                       duration);
 }
 
 Tween TweenSystem::To(std::function<Color()> getter, std::function<void(Color)> setter, Color end,
                       float duration) {
   assert(getter && setter);
-  return _CreateValue(Kind::Linear, std::make_unique<Access::Typed<Color>>(std::move(getter), std::move(setter)),
+  return _CreateValue<Access::Typed<Color>>(Kind::Linear, std::move(getter), std::move(setter),
                       Pack(end), duration);
 }
 
 Tween TweenSystem::To(std::function<glm::quat()> getter, std::function<void(glm::quat)> setter, glm::quat end,
                       float duration) {
   assert(getter && setter);
-  return _CreateValue(Kind::Rotation,
-                      std::make_unique<Access::Typed<glm::quat>>(std::move(getter), std::move(setter)),
+  return _CreateValue<Access::Typed<glm::quat>>(Kind::Rotation, std::move(getter), std::move(setter),
                       Pack(glm::normalize(end)), duration);
 }
 
 Tween TweenSystem::FadeTo(std::function<Color()> getter, std::function<void(Color)> setter, float end,
                           float duration) {
   assert(getter && setter);
-  return _CreateValue(Kind::Linear, std::make_unique<Access::Alpha>(std::move(getter), std::move(setter)),
+  return _CreateValue<Access::Alpha>(Kind::Linear, std::move(getter), std::move(setter),
                       Pack(end), duration);
 }
 

@@ -19,7 +19,7 @@
 #include "game/lasers/laser_manager.h"
 #include "game/mines/mine_data_manager.h"
 #include "game/mines/mine_particle_actor.h"
-#include "game/presentation/earn_money_text_indicator_actor.h"
+#include "game/lasers/earn_money_text_indicator_actor.h"
 #include "platform/resources.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/world.h"

@@ -16,6 +16,7 @@
 #include "game/lasers/laser_manager.h"
 #include "game/presentation/upgrade_menu_actor.h"
 #include "platform/console.h"
+#include "platform/random.h"
 #include "platform/render/camera.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform.h"
@@ -30,8 +31,8 @@ using Game::UpgradeTypes;
 using Game::Managers::DataManager;
 
 // Long enough for the swipe controller, short enough to stay on a phone's screen.
-constexpr float kSwipePixels = 300.0f;
-constexpr double kSwipeSeconds = 0.2;
+constexpr float kAutoplaySwipePixels = 300.0f;
+constexpr double kAutoplaySwipeSeconds = 0.2;
 constexpr double kDecisionSeconds = 0.5;
 
 // One console line per action, so a run's output tells what the player did.
@@ -169,9 +170,9 @@ void AutoPlayer::Swipe(engine::World& world, bool toNext, double frameSeconds) {
   const engine::ScreenSize screen = world.screenSize();
   // Above the joystick, so the press is no swing; the finger goes up for the next turret.
   glm::vec2 from{static_cast<float>(screen.width) * 0.5f, static_cast<float>(screen.height) * 0.55f};
-  from.y -= (toNext ? 0.5f : -0.5f) * kSwipePixels;
-  const glm::vec2 to = from + glm::vec2(0, toNext ? kSwipePixels : -kSwipePixels);
-  _gesture = PointerGesture{.from = from, .to = to, .moves = std::max<std::int64_t>(1, std::llround(kSwipeSeconds / frameSeconds))};
+  from.y -= (toNext ? 0.5f : -0.5f) * kAutoplaySwipePixels;
+  const glm::vec2 to = from + glm::vec2(0, toNext ? kAutoplaySwipePixels : -kAutoplaySwipePixels);
+  _gesture = PointerGesture{.from = from, .to = to, .moves = std::max<std::int64_t>(1, std::llround(kAutoplaySwipeSeconds / frameSeconds))};
   ++_counts.swipes;
   Note(world, toNext ? "swipe to the next turret" : "swipe to the previous turret");
 }

@@ -19,8 +19,8 @@ namespace app {
 
 namespace {
 
-constexpr float kSwipePixels = 400.0f;
-constexpr double kSwipeSeconds = 0.2;
+constexpr float kScriptSwipePixels = 400.0f;
+constexpr double kScriptSwipeSeconds = 0.2;
 
 // The number under `name`, `fallback` when absent, empty when it is not a number in (0, max].
 std::optional<double> ReadPositive(const nlohmann::json& object, const char* name, double fallback, double max) {
@@ -226,9 +226,9 @@ std::optional<std::string> InputScriptPlayer::Begin(engine::World& world, const 
       gesture.from = gesture.to = step.from;
       break;
     case InputStep::Kind::Swipe: {
-      gesture.from = {size.x * 0.5f, size.y * 0.5f - (step.up ? 1.0f : -1.0f) * kSwipePixels * 0.5f};
-      gesture.to = gesture.from + glm::vec2(0, step.up ? kSwipePixels : -kSwipePixels);
-      gesture.moves = moves(kSwipeSeconds);
+      gesture.from = {size.x * 0.5f, size.y * 0.5f - (step.up ? 1.0f : -1.0f) * kScriptSwipePixels * 0.5f};
+      gesture.to = gesture.from + glm::vec2(0, step.up ? kScriptSwipePixels : -kScriptSwipePixels);
+      gesture.moves = moves(kScriptSwipeSeconds);
       break;
     }
     case InputStep::Kind::Drag:

@@ -8,13 +8,18 @@
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <vector>
 
 #include "app/game_session.h"
 #include "bench/malloc_calls.h"
+#include "game/common/pool_manager.h"
 #include "game/economy/data_manager.h"
 #include "game/lasers/laser_components_helper.h"
+#include "game/lasers/ball_actor.h"
 #include "game/lasers/laser_manager.h"
 #include "game/mines/mine_data_manager.h"
+#include "game/mines/mine_particle_actor.h"
+#include "game/presentation/earn_money_text_indicator_actor.h"
 #include "platform/resources.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/world.h"
@@ -22,6 +27,22 @@
 namespace {
 
 constexpr float kStep = 1.0f / 60;
+
+// Grows a pool to `size` items, all free again afterwards. The pools grow on demand over the
+// first minutes of full fire (the shot pool to 343 after about 90 s, once enough of the field
+// is gone that shots fly their whole time); that growth is start-up, not the frame measured.
+template <class T>
+void GrowPool(::Game::PoolItemTypes type, std::size_t size) {
+  auto& pools = *::Game::PoolManager::Instance();
+  std::vector<T*> taken;
+  while (pools.Items(type).size() < size) {
+    T* item = pools.GetPoolItem<T>(type);
+    if (!item) std::abort();
+    item->SetIsAvailable(false);
+    taken.push_back(item);
+  }
+  for (T* item : taken) item->SetIsAvailable(true);
+}
 
 struct Game {
   // Stored settings in memory and no tallies: the frame, not the disk, is measured.
@@ -57,8 +78,13 @@ struct Game {
       stick = rect->ScreenRect().Center();
       stickRadius = rect->ScreenRect().size.x * 0.5f;
       world->input().FeedPointer(true, stick);
+      using ::Game::PoolItemTypes;
+      GrowPool<::Game::Scripts::Actors::Ball::BallActor>(PoolItemTypes::Ball, 360);
+      GrowPool<::Game::EarnMoneyTextIndicatorActor>(PoolItemTypes::MineEarnMoneyText, 128);
+      GrowPool<::Game::Scripts::Actors::Mine::MineBrokeParticleActor>(PoolItemTypes::MineBrokeParticle, 48);
+      GrowPool<::Game::Scripts::Actors::Mine::MineCollectedMoneyParticleActor>(PoolItemTypes::MineCollectedMoneyParticle, 48);
     }
-    // Past start-up and the first growth of the pools.
+    // Past start-up and the first growth of the other pools.
     for (int i = 0; i < 60 * 20; ++i) Frame();
   }
   void Frames(int n) {

@@ -24,10 +24,15 @@ class Signal {
     }
     return false;
   }
-  /// Calls the listeners present when the call starts; a listener may disconnect itself.
+  /// Calls the listeners present when the call starts; a listener may connect or disconnect
+  /// (itself too). The signal must outlive the call.
   void Emit(Args... args) const {
-    auto snapshot = _listeners;
+    // The copy reuses the buffer of the last call; a call inside a call makes its own.
+    std::vector<Listener> snapshot = std::move(_spare);
+    snapshot.assign(_listeners.begin(), _listeners.end());
     for (const Listener& l : snapshot) l.handler(args...);
+    snapshot.clear();
+    _spare = std::move(snapshot);
   }
   std::size_t Count() const { return _listeners.size(); }
 
@@ -37,6 +42,7 @@ class Signal {
     Handler handler;
   };
   std::vector<Listener> _listeners;
+  mutable std::vector<Listener> _spare;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 #include <utility>
+#include <variant>
 
 #include "platform/depth_guard.h"
 #include "platform/game_object.h"
@@ -16,6 +17,8 @@ namespace engine {
 enum class TweenSystem::Property : std::uint8_t { LocalPosition, LocalScale, LocalRotation, Value, Call };
 // How the packed channels blend: each on its own, or as a rotation.
 enum class TweenSystem::Kind : std::uint8_t { Linear, Rotation };
+// Named outside the file-local namespace: TweenSystem::Slot holds one.
+enum class TweenSlotState : std::uint8_t { Free, Active, Dead };
 
 namespace {
 
@@ -47,15 +50,13 @@ bool Gone(const Ref<GameObject>& ref) {
 
 float NonNegative(float seconds) { return seconds > 0.0f ? seconds : 0.0f; }  // NaN too
 
-enum class SlotState : std::uint8_t { Free, Active, Dead };
-
 // Held by every entry point that can run user code: while it is held, slots may be killed
 // but never freed, so a running setter or callback keeps the state it lives in.
 using BusyScope = DepthGuard<>;
 
 }  // namespace
 
-// A getter/setter pair behind one virtual call, made once when the tween is created.
+// A getter/setter pair behind one virtual call, made in its slot when the tween is created.
 struct TweenSystem::Access {
   virtual ~Access() = default;
   virtual glm::vec4 Read(glm::vec4 fallback) = 0;
@@ -96,7 +97,7 @@ struct TweenSystem::Access::Alpha final : TweenSystem::Access {
 // One tween. The first cache line holds what every update reads, the second the values:
 // two lines per running tween, besides the target's own memory.
 struct alignas(64) TweenSystem::Slot {
-  SlotState state = SlotState::Free;
+  TweenSlotState state = TweenSlotState::Free;
   Property property = Property::Call;
   Kind kind = Kind::Linear;
   Ease ease = Ease::OutQuad;
@@ -109,7 +110,7 @@ struct alignas(64) TweenSystem::Slot {
   float inverseDuration = 0.0f;    // spares a division per frame
   int leg = 0;                     // legs finished; only its parity when forever
   Transform* transform = nullptr;  // transform tweens only; guarded by `owner`
-  std::unique_ptr<Access> access;
+  Access* access = nullptr;  // value tweens: the pair in the slot's `Cold`
   Ref<GameObject> owner;
   std::uint32_t generation = 0;
   float delay = 0.0f;
@@ -144,6 +145,10 @@ struct alignas(64) TweenSystem::Slot {
 struct TweenSystem::Cold {
   const void* target = nullptr;
   std::function<void()> onComplete;
+  // Kept in place, so a value tween allocates nothing beyond what its functions capture.
+  std::variant<std::monostate, Access::Typed<float>, Access::Typed<glm::vec2>, Access::Typed<glm::vec3>,
+               Access::Typed<Color>, Access::Typed<glm::quat>, Access::Alpha>
+      access;
 };
 
 struct TweenSystem::Chunk {
@@ -169,7 +174,7 @@ TweenSystem::Slot* TweenSystem::_Resolve(const Tween& handle) {
   TweenSystem* system = handle._system;
   if (system == nullptr || handle._index >= system->_slotCount) return nullptr;
   Slot& slot = system->_At(handle._index);
-  return slot.state == SlotState::Active && slot.generation == handle._generation ? &slot : nullptr;
+  return slot.state == TweenSlotState::Active && slot.generation == handle._generation ? &slot : nullptr;
 }
 
 Tween TweenSystem::_Create(Property property, Kind kind, float duration) {
@@ -186,7 +191,7 @@ Tween TweenSystem::_Create(Property property, Kind kind, float duration) {
   slot = Slot{};
   slot.generation = generation;
   slot.index = index;
-  slot.state = SlotState::Active;
+  slot.state = TweenSlotState::Active;
   slot.property = property;
   slot.kind = kind;
   slot.SetDuration(duration);
@@ -197,7 +202,7 @@ Tween TweenSystem::_Create(Property property, Kind kind, float duration) {
 
 void TweenSystem::_Kill(Slot& slot) {
   // Freed later by `_Compact`: the slot's setter or callback may be running right now.
-  slot.state = SlotState::Dead;
+  slot.state = TweenSlotState::Dead;
   ++slot.generation;
   --_activeCount;
   _dirty = true;
@@ -210,15 +215,16 @@ void TweenSystem::_Compact() {
   std::size_t kept = 0;
   for (std::size_t i = 0; i < _running.size(); ++i) {
     Slot& slot = *_running[i];
-    if (slot.state == SlotState::Active) {
+    if (slot.state == TweenSlotState::Active) {
       _running[kept++] = &slot;
       continue;
     }
-    slot.state = SlotState::Free;
+    slot.state = TweenSlotState::Free;
     Cold& cold = _Cold(slot);
     cold.onComplete = nullptr;
     cold.target = nullptr;
-    slot.access.reset();
+    cold.access.emplace<std::monostate>();
+    slot.access = nullptr;
     slot.owner.Reset();
     slot.link.Reset();
     slot.transform = nullptr;
@@ -240,10 +246,11 @@ Tween TweenSystem::_CreateTransform(Property property, Kind kind, Transform& tra
   return tween;
 }
 
-Tween TweenSystem::_CreateValue(Kind kind, std::unique_ptr<Access> access, glm::vec4 end, float duration) {
+template <class A, class Getter, class Setter>
+Tween TweenSystem::_CreateValue(Kind kind, Getter&& getter, Setter&& setter, glm::vec4 end, float duration) {
   Tween tween = _Create(Property::Value, kind, duration);
   Slot& slot = _At(tween._index);
-  slot.access = std::move(access);
+  slot.access = &_Cold(slot).access.emplace<A>(std::forward<Getter>(getter), std::forward<Setter>(setter));
   slot.to = end;
   slot.from = end;  // a getter that returns nothing leaves the value still
   return tween;
@@ -264,45 +271,42 @@ Tween TweenSystem::RotateLocalTo(Transform& transform, glm::quat end, float dura
 Tween TweenSystem::To(std::function<float()> getter, std::function<void(float)> setter, float end,
                       float duration) {
   assert(getter && setter);
-  return _CreateValue(Kind::Linear, std::make_unique<Access::Typed<float>>(std::move(getter), std::move(setter)),
+  return _CreateValue<Access::Typed<float>>(Kind::Linear, std::move(getter), std::move(setter),
                       Pack(end), duration);
 }
 
 Tween TweenSystem::To(std::function<glm::vec2()> getter, std::function<void(glm::vec2)> setter, glm::vec2 end,
                       float duration) {
   assert(getter && setter);
-  return _CreateValue(Kind::Linear,
-                      std::make_unique<Access::Typed<glm::vec2>>(std::move(getter), std::move(setter)), Pack(end),
+  return _CreateValue<Access::Typed<glm::vec2>>(Kind::Linear, std::move(getter), std::move(setter), Pack(end),
                       duration);
 }
 
 Tween TweenSystem::To(std::function<glm::vec3()> getter, std::function<void(glm::vec3)> setter, glm::vec3 end,
                       float duration) {
   assert(getter && setter);
-  return _CreateValue(Kind::Linear,
-                      std::make_unique<Access::Typed<glm::vec3>>(std::move(getter), std::move(setter)), Pack(end),
+  return _CreateValue<Access::Typed<glm::vec3>>(Kind::Linear, std::move(getter), std::move(setter), Pack(end),
                       duration);
 }
 
 Tween TweenSystem::To(std::function<Color()> getter, std::function<void(Color)> setter, Color end,
                       float duration) {
   assert(getter && setter);
-  return _CreateValue(Kind::Linear, std::make_unique<Access::Typed<Color>>(std::move(getter), std::move(setter)),
+  return _CreateValue<Access::Typed<Color>>(Kind::Linear, std::move(getter), std::move(setter),
                       Pack(end), duration);
 }
 
 Tween TweenSystem::To(std::function<glm::quat()> getter, std::function<void(glm::quat)> setter, glm::quat end,
                       float duration) {
   assert(getter && setter);
-  return _CreateValue(Kind::Rotation,
-                      std::make_unique<Access::Typed<glm::quat>>(std::move(getter), std::move(setter)),
+  return _CreateValue<Access::Typed<glm::quat>>(Kind::Rotation, std::move(getter), std::move(setter),
                       Pack(glm::normalize(end)), duration);
 }
 
 Tween TweenSystem::FadeTo(std::function<Color()> getter, std::function<void(Color)> setter, float end,
                           float duration) {
   assert(getter && setter);
-  return _CreateValue(Kind::Linear, std::make_unique<Access::Alpha>(std::move(getter), std::move(setter)),
+  return _CreateValue<Access::Alpha>(Kind::Linear, std::move(getter), std::move(setter),
                       Pack(end), duration);
 }
 
@@ -334,14 +338,14 @@ bool TweenSystem::_Begin(Slot& slot) {
     case Property::Call:
       break;
   }
-  return slot.state == SlotState::Active;  // the getter may have killed it
+  return slot.state == TweenSlotState::Active;  // the getter may have killed it
 }
 
 // Tests rather than a switch: a jump table mispredicts when kinds of tween alternate.
 [[gnu::always_inline]] inline bool TweenSystem::_Apply(Slot& slot, glm::vec4 value) {
   if (slot.property == Property::Value) {
     slot.access->Write(value);
-    return slot.state == SlotState::Active;  // the setter may have killed it
+    return slot.state == TweenSlotState::Active;  // the setter may have killed it
   }
   if (slot.property == Property::LocalPosition) {
     slot.transform->SetLocalPosition(Unpack<glm::vec3>(value));
@@ -415,7 +419,7 @@ void TweenSystem::Update(float deltaTime, float unscaledDeltaTime) {
     const std::size_t count = _running.size();
     for (std::size_t i = 0; i < count; ++i) {
       Slot& slot = *_running[i];
-      if (slot.state != SlotState::Active) continue;
+      if (slot.state != TweenSlotState::Active) continue;
       _Advance(slot, slot.unscaled ? unscaledDeltaTime : deltaTime);
     }
   }
@@ -432,7 +436,7 @@ int TweenSystem::Kill(const void* target, bool complete) {
   const std::size_t n = _running.size();
   for (std::size_t i = 0; i < n; ++i) {
     Slot& slot = *_running[i];
-    if (slot.state != SlotState::Active || _Cold(slot).target != target) continue;
+    if (slot.state != TweenSlotState::Active || _Cold(slot).target != target) continue;
     ++count;
     if (complete) {
       _Complete(slot);
@@ -445,7 +449,7 @@ int TweenSystem::Kill(const void* target, bool complete) {
 
 void TweenSystem::KillAll() {
   for (Slot* slot : _running) {
-    if (slot->state == SlotState::Active) _Kill(*slot);
+    if (slot->state == TweenSlotState::Active) _Kill(*slot);
   }
   if (_busy == 0) _Compact();
 }

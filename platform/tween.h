@@ -136,7 +136,8 @@ class TweenSystem {
 
   Tween _Create(Property property, Kind kind, float duration);
   Tween _CreateTransform(Property property, Kind kind, Transform& transform, glm::vec4 end, float duration);
-  Tween _CreateValue(Kind kind, std::unique_ptr<Access> access, glm::vec4 end, float duration);
+  template <class A, class Getter, class Setter>
+  Tween _CreateValue(Kind kind, Getter&& getter, Setter&& setter, glm::vec4 end, float duration);
   Slot& _At(std::uint32_t index) const;
   static Slot* _Resolve(const Tween& handle);
   Cold& _Cold(const Slot& slot) const;

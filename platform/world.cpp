@@ -6,6 +6,8 @@
 #include <fmt/format.h>
 
 #include "platform/depth_guard.h"
+#include "platform/lifecycle.h"
+#include "platform/random.h"
 #include "platform/resources.h"
 #include "platform/settings_store.h"
 #include "platform/tween.h"
@@ -76,7 +78,8 @@ void World::_AwakeBuilt() {
 World::World(WorldOptions options) : World(std::move(options), nullptr) {}
 
 World::World(WorldOptions options, Console::Sink consoleSink)
-    : _random(options.seed),
+    : _lifecycle(std::make_unique<Lifecycle>(_console)),
+      _random(std::make_unique<Random>(options.seed)),
       _resources(std::make_unique<Resources>(
           (options.assetDir.empty() ? std::filesystem::path(DefaultAssetDir()) : options.assetDir) / "resources")),
       _tweens(std::make_unique<TweenSystem>()) {
@@ -186,7 +189,7 @@ void World::_RefreshComponent(Component& c) {
 }
 
 void World::_RefreshComponentCalls(Component& c) {
-  if (_lifecycle.Refresh(c)) _pendingStart.emplace_back(c);
+  if (_lifecycle->Refresh(c)) _pendingStart.emplace_back(c);
 }
 
 void World::_UpdateActiveInHierarchy(GameObject& object) {
@@ -273,8 +276,8 @@ void World::DontDestroyOnLoad(GameObject& object) { _SetKeptAcrossLoads(object.t
 void World::_DestroyComponentCallbacks(Component& c) {
   if (Lifecycle::IsDead(c)) return;
   _MarkDestroyRequested(c);
-  _lifecycle.DisableForDestroy(c);
-  _lifecycle.Kill(c);
+  _lifecycle->DisableForDestroy(c);
+  _lifecycle->Kill(c);
 }
 
 void World::_DestroyTreeCallbacks(GameObject& object, std::vector<GameObject*>& dying) {
@@ -288,8 +291,8 @@ void World::_DestroyTreeCallbacks(GameObject& object, std::vector<GameObject*>& 
     if (!child->gameObject()._dead) _DestroyTreeCallbacks(child->gameObject(), dying);
   }
   // Every OnDisable of the object before any of its OnDestroy.
-  for (std::size_t i = 0; i < object._components.size(); ++i) _lifecycle.DisableForDestroy(*object._components[i]);
-  for (std::size_t i = 0; i < object._components.size(); ++i) _lifecycle.Kill(*object._components[i]);
+  for (std::size_t i = 0; i < object._components.size(); ++i) _lifecycle->DisableForDestroy(*object._components[i]);
+  for (std::size_t i = 0; i < object._components.size(); ++i) _lifecycle->Kill(*object._components[i]);
 }
 
 void World::_FlushDestroys() {
@@ -377,7 +380,7 @@ void World::_RunPendingStarts() {
     for (Ref<Component>& ref : batch) {
       Component* c = ref.Get();
       if (!c) continue;
-      _lifecycle.TryStart(*c, [&] { _InsertLive(*c); });
+      _lifecycle->TryStart(*c, [&] { _InsertLive(*c); });
     }
   }
 }
@@ -417,17 +420,17 @@ void World::Step(float unscaledDeltaTime) {
     _time.deltaTime = _time.fixedDeltaTime;
     while (_fixedAccumulator >= _time.fixedDeltaTime) {
       _fixedAccumulator -= _time.fixedDeltaTime;
-      _lifecycle.FixedUpdate(_fixedUpdateLive);
+      _lifecycle->FixedUpdate(_fixedUpdateLive);
       _RunStage(FrameStage::FixedStep);
     }
     _time.deltaTime = frameDelta;
   }
   _RunPendingStarts();
-  _lifecycle.Update(_updateLive);
-  _routines.Tick(_time, [this](const Component& c) { _lifecycle._Report(c, "a routine"); });
+  _lifecycle->Update(_updateLive);
+  _routines.Tick(_time, [this](const Component& c) { _lifecycle->_Report(c, "a routine"); });
   _tweens->Update(_time.deltaTime, _time.unscaledDeltaTime);
   _RunPendingStarts();
-  _lifecycle.LateUpdate(_lateUpdateLive);
+  _lifecycle->LateUpdate(_lateUpdateLive);
   _RunStage(FrameStage::AfterLateUpdate);
   _EndFrame();
 }
@@ -492,7 +495,7 @@ void World::_ShutdownNow() {
   {
     CallDepth held(_callDepth);
     for (Ref<Component>& ref : all) {
-      if (Component* c = ref.Get()) _lifecycle.Quit(*c);
+      if (Component* c = ref.Get()) _lifecycle->Quit(*c);
     }
   }
   for (GameObject* root : _Roots()) _QueueDestroy(*root);

@@ -22,9 +22,7 @@
 #include "platform/console.h"
 #include "platform/game_object.h"
 #include "platform/input.h"
-#include "platform/lifecycle.h"
 #include "platform/prefab.h"
-#include "platform/random.h"
 #include "platform/routine.h"
 #include "platform/screen_size.h"
 #include "platform/signal.h"
@@ -33,6 +31,8 @@
 
 namespace engine {
 
+class Lifecycle;
+class Random;
 class SettingsStore;
 class Resources;
 class TweenSystem;
@@ -60,7 +60,8 @@ class World {
 
   Console& console() { return _console; }
   Time& time() { return _time; }
-  Random& random() { return _random; }
+  /// The run's random source (platform/random.h).
+  Random& random() { return *_random; }
   Input& input() { return _input; }
   Application& application() { return _application; }
   SettingsStore& settings() { return *_settings; }
@@ -210,10 +211,11 @@ class World {
   };
 
   Console _console;
-  Lifecycle _lifecycle{_console};
+  // Behind pointers, so that a change to them rebuilds only their users.
+  std::unique_ptr<Lifecycle> _lifecycle;
   Application _application;
   Time _time;
-  Random _random;
+  std::unique_ptr<Random> _random;
   Input _input;
   ScreenSize _screenSize;
   RoutineScheduler _routines;

@@ -4,7 +4,9 @@
 
 #include <limits>
 #include <string>
+#include <string_view>
 
+#include "platform/text/assign_text.h"
 #include "platform/text/number_format.h"
 
 namespace Game {
@@ -24,7 +26,15 @@ struct IntExtensions {
   }
   /// An amount of money as the counter shows it, so any two figures compare at a glance:
   /// "<sprite=2> 500K" (the coin sprite, then `CustomWithSuffix`).
-  static std::string Money(float amount) { return "<sprite=2> " + CustomWithSuffix(Truncate(amount)); }
+  static std::string Money(float amount) { return std::string(kMoneyPrefix) + CustomWithSuffix(Truncate(amount)); }
+  /// `Money` written into `out` in its own buffer (the counter changes on every hit); false
+  /// when it read so already.
+  static bool AssignMoney(std::string& out, float amount) {
+    return engine::AssignFormatted(out, "{}{}", kMoneyPrefix, CustomWithSuffix(Truncate(amount)));
+  }
+
+ private:
+  static constexpr std::string_view kMoneyPrefix = "<sprite=2> ";
 };
 
 }  // namespace Game

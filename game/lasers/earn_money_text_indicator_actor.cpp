@@ -1,5 +1,6 @@
 #include "game/lasers/earn_money_text_indicator_actor.h"
 
+#include "platform/random.h"
 #include "platform/render/camera.h"
 #include "platform/transform.h"
 #include "platform/tween.h"
@@ -40,12 +41,13 @@ void EarnMoneyTextIndicatorActor::Play() {
   glm::vec3 end = t.LocalPosition();
   end.y = height;
   world().tweens().MoveLocalTo(t, end, duration).SetEase(ease).SetLink(gameObject());
-  engine::Ref<engine::Label> ref(label);
+  // The fade's functions hold only `this` (the tween dies with this object), so starting a
+  // pooled text allocates nothing.
   world()
       .tweens()
-      .FadeTo([ref] { return ref ? ref->color : engine::Color::White(); },
-              [ref](engine::Color c) {
-                if (engine::Label* l = ref.Get()) l->color = c;
+      .FadeTo([this] { return txt_holder ? txt_holder->color : engine::Color::White(); },
+              [this](engine::Color c) {
+                if (engine::Label* l = txt_holder.Get()) l->color = c;
               },
               0.0f, duration)
       .SetLink(gameObject())

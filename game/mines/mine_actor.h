@@ -24,6 +24,7 @@ class ParticleSystem;
 class Transform;
 }
 namespace Game {
+class FastForward;
 class PoolManager;
 }
 namespace Game::Managers {
@@ -117,6 +118,7 @@ class MineActor : public Vellmark::ManagerFramework::Actor<Vellmark::Managers::L
   MineProperty _fullProperty;
   PoolManager* _poolManager = nullptr;
   Game::Managers::DataManager* _dataManager = nullptr;
+  FastForward* _fastForward = nullptr;
   engine::Ref<MineController> _myMineController;
   bool _isUnderAttacking = false;
   bool _sprayFading = false;  // closed, its object put to sleep when the last particle dies

@@ -8,6 +8,7 @@
 #include "game/economy/data_manager.h"
 #include "game/lasers/laser_attack_actor.h"
 #include "game/lasers/laser_manager.h"
+#include "platform/text/assign_text.h"
 #include "platform/transform.h"
 #include "platform/tween.h"
 #include "platform/world.h"
@@ -38,12 +39,24 @@ void ComboUiActor::ComboTrigger(int comboCount) {
 }
 
 std::string ComboUiActor::ComboText(int comboCount, double powerFactor) {
+  std::string text;
+  AssignComboText(text, comboCount, powerFactor);
+  return text;
+}
+
+void ComboUiActor::AssignComboText(std::string& out, int comboCount, double powerFactor) {
   const double plain = ShotDamage(1.0, powerFactor, 0.0);
   const double factor = ShotDamage(1.0, powerFactor, comboCount) / plain;
-  if (!(plain > 0.0) || !std::isfinite(factor)) return fmt::format("COMBO {}", comboCount);
+  if (!(plain > 0.0) || !std::isfinite(factor)) {
+    engine::AssignFormatted(out, "COMBO {}", comboCount);
+    return;
+  }
   const double tenths = std::round(factor * 10.0) / 10.0;
-  if (tenths == std::round(tenths)) return fmt::format("COMBO {} \u00d7{:.0f} damage", comboCount, tenths);
-  return fmt::format("COMBO {} \u00d7{:.1f} damage", comboCount, tenths);
+  if (tenths == std::round(tenths)) {
+    engine::AssignFormatted(out, "COMBO {} \u00d7{:.0f} damage", comboCount, tenths);
+  } else {
+    engine::AssignFormatted(out, "COMBO {} \u00d7{:.1f} damage", comboCount, tenths);
+  }
 }
 
 void ComboUiActor::SetComboText(int comboCount) {
@@ -53,7 +66,7 @@ void ComboUiActor::SetComboText(int comboCount) {
   auto* data = Game::Managers::DataManager::Instance();
   auto* lasers = LaserManager::Instance();
   if (data && lasers) powerFactor = data->GetPowerFactor(lasers->CurrentLaserID());
-  label->text = ComboText(comboCount, powerFactor);
+  AssignComboText(label->text, comboCount, powerFactor);
 }
 
 }  // namespace Game

@@ -30,6 +30,8 @@ class ComboUiActor : public Vellmark::ManagerFramework::Actor<Vellmark::Managers
   /// "COMBO 4 ×5 damage": the count and how many times a shot's damage it gives, with the
   /// power upgrade's `powerFactor`; the factor is left out when it means nothing.
   static std::string ComboText(int comboCount, double powerFactor);
+  /// `ComboText` written into `out` in its own buffer, as the pop-up's label changes.
+  static void AssignComboText(std::string& out, int comboCount, double powerFactor);
 
  protected:
   using Arguments = Vellmark::ManagerFramework::Arguments;

@@ -71,7 +71,7 @@ void GameUiActor::Toast(std::string_view text, bool isPositive, float holdSecond
 
 void GameUiActor::OnUiMoneyShow(const Arguments& arguments) {
   if (engine::Label* label = txt_money.Get()) {
-    label->text = IntExtensions::Money(arguments.Get<float>(0));
+    IntExtensions::AssignMoney(label->text, arguments.Get<float>(0));
   }
 }
 

@@ -22,11 +22,13 @@ btVector3 ToBt(glm::vec3 v) { return {v.x, v.y, v.z}; }
 glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 btQuaternion ToBt(glm::quat q) { return {q.x, q.y, q.z, q.w}; }
 
-// Bullet filter groups: static colliders never pair with each other, a parked one with nothing.
-constexpr int kMovingGroup = btBroadphaseProxy::DefaultFilter;
-constexpr int kStaticGroup = btBroadphaseProxy::StaticFilter;
-constexpr int kMovingMask = kMovingGroup | kStaticGroup;
-constexpr int kStaticMask = kMovingGroup;
+// Path bounds are widened a little, so rounding in the bounds never hides a pair the exact
+// tests would call touching.
+constexpr float kBoundsMargin = 0.01f;
+
+bool Overlap(const glm::vec3& loA, const glm::vec3& hiA, const glm::vec3& loB, const glm::vec3& hiB) {
+  return loA.x <= hiB.x && loB.x <= hiA.x && loA.y <= hiB.y && loB.y <= hiA.y && loA.z <= hiB.z && loB.z <= hiA.z;
+}
 
 }  // namespace
 
@@ -35,10 +37,8 @@ using physics_detail::KeyLow;
 using physics_detail::PairKey;
 
 PhysicsWorld::Impl::Impl() {
-  // Only the bodies we move get new bounds; static blocks stay out of per-step updates.
-  collisionWorld.setForceUpdateAllAabbs(false);
-  // Pads moving bounds along their motion, so a shot re-inserts its leaf every few steps, not every step.
-  broadphase.setVelocityPrediction(2.0f);
+  // Bullet pairs nothing for us: a moved proxy only updates its tree leaf.
+  broadphase.m_deferedcollide = true;
 }
 
 void PhysicsWorld::Impl::ReadShape(Slot& slot) {
@@ -84,41 +84,42 @@ void PhysicsWorld::Impl::Bounds(const Slot& slot, glm::vec3 center, glm::vec3& l
   hi = center + extent;
 }
 
-// Pushes the slot's pose and bounds (the whole path when it swept) to Bullet.
-void PhysicsWorld::Impl::Publish(Slot& slot, bool swept) {
+void PhysicsWorld::Impl::PublishForRays(Slot& slot) {
   slot.object->setWorldTransform(btTransform(ToBt(slot.rotation), ToBt(slot.center)));
   glm::vec3 lo, hi;
   Bounds(slot, slot.center, lo, hi);
-  if (swept) {
-    glm::vec3 lo0, hi0;
-    Bounds(slot, slot.sweepStart, lo0, hi0);
-    lo = glm::min(lo, lo0);
-    hi = glm::max(hi, hi0);
-  }
   broadphase.setAabb(slot.object->getBroadphaseHandle(), ToBt(lo), ToBt(hi), &dispatcher);
 }
 
-void PhysicsWorld::Impl::SetFilter(Slot& slot) {
-  btBroadphaseProxy* proxy = slot.object->getBroadphaseHandle();
-  if (!slot.active) {
-    proxy->m_collisionFilterGroup = 0;
-    proxy->m_collisionFilterMask = 0;
-  } else if (slot.body) {
-    proxy->m_collisionFilterGroup = kMovingGroup;
-    proxy->m_collisionFilterMask = kMovingMask;
-  } else {
-    proxy->m_collisionFilterGroup = kStaticGroup;
-    proxy->m_collisionFilterMask = kStaticMask;
+// Moving colliders reach Bullet only when a ray needs them, not at every step.
+void PhysicsWorld::Impl::PublishMovingForRays() {
+  if (!raysStale) return;
+  if (movingStale) RebuildMoving();
+  for (std::uint32_t index : moving) PublishForRays(slots[index]);
+  raysStale = false;
+}
+
+void PhysicsWorld::Impl::PlaceInStaticTree(Slot& slot, std::uint32_t index) {
+  if (slot.collider && slot.active && !slot.body) {
+    glm::vec3 lo, hi;
+    Bounds(slot, slot.center, lo, hi);
+    btDbvtVolume volume = btDbvtVolume::FromMM(ToBt(lo), ToBt(hi));
+    if (slot.leaf) {
+      staticTree.update(slot.leaf, volume);
+    } else {
+      slot.leaf = staticTree.insert(volume, reinterpret_cast<void*>(std::uintptr_t{index}));
+    }
+  } else if (slot.leaf) {
+    staticTree.remove(slot.leaf);
+    slot.leaf = nullptr;
   }
 }
 
-// Bullet only looks for new pairs of a proxy when its bounds leave their padded volume, so a
-// proxy that changed filters is moved away and back to be paired afresh.
-void PhysicsWorld::Impl::Repair(Slot& slot) {
-  btBroadphaseProxy* proxy = slot.object->getBroadphaseHandle();
-  const btVector3 far(1e30f, 1e30f, 1e30f);
-  broadphase.setAabb(proxy, far, far, &dispatcher);
-  Publish(slot, false);
+void PhysicsWorld::Impl::MarkDirty(std::uint32_t index) {
+  auto& slot = slots[index];
+  if (slot.dirty) return;
+  slot.dirty = true;
+  dirty.push_back(index);
 }
 
 std::optional<float> PhysicsWorld::Impl::Touch(const Slot& a, const Slot& b) const {
@@ -152,7 +153,8 @@ void PhysicsWorld::Impl::ReadDirty() {
     slot.dirty = false;
     ReadShape(slot);
     ReadPose(slot);
-    if (slot.active) Publish(slot, false);
+    if (slot.active) PublishForRays(slot);
+    PlaceInStaticTree(slot, index);
   }
   dirty.clear();
 }
@@ -163,6 +165,7 @@ void PhysicsWorld::Impl::RebuildMoving() {
     if (slots[i].collider && slots[i].active && slots[i].body) moving.push_back(i);
   }
   movingStale = false;
+  sweepStale = true;
 }
 
 // Each moving collider's path starts where its object stands now, so a teleport between
@@ -193,31 +196,89 @@ void PhysicsWorld::Impl::MoveBodies(glm::vec3 gravity, float deltaTime) {
   }
 }
 
+// Bodies only move, never turn, in a step, so the rotation read at its start still holds.
 void PhysicsWorld::Impl::PublishPaths() {
   for (std::uint32_t index : moving) {
     auto& slot = slots[index];
-    ReadPose(slot);
-    Publish(slot, true);
+    const Transform& t = slot.collider->transform();
+    slot.center = (t.Parent() ? t.Position() : t.LocalPosition()) + slot.rotation * slot.offset;
+    glm::vec3 lo0, hi0;
+    Bounds(slot, slot.sweepStart, lo0, hi0);
+    Bounds(slot, slot.center, slot.lo, slot.hi);
+    slot.lo = glm::min(slot.lo, lo0) - kBoundsMargin;
+    slot.hi = glm::max(slot.hi, hi0) + kBoundsMargin;
   }
+  raysStale = raysStale || !moving.empty();
 }
 
-// The broadphase's candidate pairs, kept when they can report (a trigger, a body, two bodies
-// apart) and the exact test along the path says they touch; sorted by key.
+// Keeps the sweep's order from the last step for the colliders still moving, so the
+// insertion sort below has little to do; newcomers go at the end.
+void PhysicsWorld::Impl::MatchSweep() {
+  std::erase_if(sweep, [&](const SweepEntry& e) {
+    Slot& s = slots[e.slot];
+    const bool keep = s.collider && s.active && s.body;
+    s.swept = keep;
+    return !keep;
+  });
+  for (std::uint32_t index : moving) {
+    if (slots[index].swept) continue;
+    slots[index].swept = true;
+    sweep.push_back({glm::vec3(0.0f), glm::vec3(0.0f), index});
+  }
+  sweepStale = false;
+}
+
+void PhysicsWorld::Impl::Consider(std::uint32_t a, std::uint32_t b) {
+  const auto& sa = slots[a];
+  const auto& sb = slots[b];
+  if (!sa.active || !sb.active || !(sa.body || sb.body)) return;
+  if (sa.body && sa.body == sb.body) return;  // the colliders of one body move as one
+  if (!sa.collider->isTrigger && !sb.collider->isTrigger) return;
+  // The box test's rounding depends on the order; keep the one Bullet's pair would give.
+  std::optional<float> when = sa.order < sb.order ? Touch(sa, sb) : Touch(sb, sa);
+  if (when) found.push_back({PairKey(a, b), *when});
+}
+
+// Each moving collider's path against the static tree, and the moving ones against each
+// other by a sweep along x; the pairs that touch, sorted by key.
 void PhysicsWorld::Impl::FindTouching() {
-  broadphase.calculateOverlappingPairs(&dispatcher);
   found.clear();
-  btBroadphasePairArray& pairs = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
-  for (int i = 0; i < pairs.size(); ++i) {
-    const auto* objA = static_cast<const btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
-    const auto* objB = static_cast<const btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
-    const auto a = static_cast<std::uint32_t>(objA->getUserIndex());
-    const auto b = static_cast<std::uint32_t>(objB->getUserIndex());
-    const auto& sa = slots[a];
-    const auto& sb = slots[b];
-    if (!sa.active || !sb.active || !(sa.body || sb.body)) continue;
-    if (sa.body && sa.body == sb.body) continue;  // the colliders of one body move as one
-    if (!sa.collider->isTrigger && !sb.collider->isTrigger) continue;
-    if (std::optional<float> when = Touch(sa, sb)) found.push_back({PairKey(a, b), *when});
+  const btDbvtNode* root = staticTree.m_root;
+  for (std::uint32_t index : moving) {
+    if (!root) break;
+    const Slot& slot = slots[index];
+    const btDbvtVolume path = btDbvtVolume::FromMM(ToBt(slot.lo), ToBt(slot.hi));
+    if (!Intersect(root->volume, path)) continue;
+    stack.clear();
+    stack.push_back(root);
+    while (!stack.empty()) {
+      const btDbvtNode* node = stack.back();
+      stack.pop_back();
+      if (node->isleaf()) {
+        Consider(index, static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(node->data)));
+        continue;
+      }
+      for (const btDbvtNode* child : node->childs) {
+        if (Intersect(child->volume, path)) stack.push_back(child);
+      }
+    }
+  }
+
+  if (sweepStale) MatchSweep();
+  for (SweepEntry& e : sweep) {
+    e.lo = slots[e.slot].lo;
+    e.hi = slots[e.slot].hi;
+  }
+  for (std::size_t i = 1; i < sweep.size(); ++i) {
+    const SweepEntry e = sweep[i];
+    std::size_t j = i;
+    for (; j > 0 && sweep[j - 1].lo.x > e.lo.x; --j) sweep[j] = sweep[j - 1];
+    sweep[j] = e;
+  }
+  for (std::size_t i = 0; i < sweep.size(); ++i) {
+    for (std::size_t j = i + 1; j < sweep.size() && sweep[j].lo.x <= sweep[i].hi.x; ++j) {
+      if (Overlap(sweep[i].lo, sweep[i].hi, sweep[j].lo, sweep[j].hi)) Consider(sweep[i].slot, sweep[j].slot);
+    }
   }
   std::sort(found.begin(), found.end(), [](const Touching& x, const Touching& y) { return x.key < y.key; });
 }
@@ -273,7 +334,10 @@ void PhysicsWorld::ApplyDeferred() {
 std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistance, LayerMask mask, bool hitTriggers) {
   Impl& m = *_impl;
   if (!(maxDistance > 0.0f) || !std::isfinite(ray.origin.x + ray.origin.y + ray.origin.z)) return std::nullopt;
-  if (!_locked) m.ReadDirty();
+  if (!_locked) {
+    m.ReadDirty();
+    m.PublishMovingForRays();
+  }
   // A far ray would lose precision in Bullet; beyond the far clip nothing is meant to be hit.
   const float reach = std::min(maxDistance, 1e6f);
   const glm::vec3 direction = glm::normalize(ray.direction);
@@ -344,6 +408,7 @@ void PhysicsWorld::_EnableCollider(Collider& collider) {
     m.ReadPose(slot);
     slot.object->setWorldTransform(btTransform(ToBt(slot.rotation), ToBt(slot.center)));
     m.collisionWorld.addCollisionObject(slot.object.get(), 0, 0);
+    slot.order = slot.object->getBroadphaseHandle()->m_uniqueId;
     collider._SetSlot(static_cast<int>(index));
   }
   auto& slot = m.slots[static_cast<std::size_t>(collider._Slot())];
@@ -358,15 +423,9 @@ void PhysicsWorld::_EnableCollider(Collider& collider) {
       slot.listeners.push_back({listener, Ref<Component>(component.get())});
     }
   }
-  // Read again at the next step: whoever enabled it may still be placing it this frame.
-  if (!slot.dirty) {
-    slot.dirty = true;
-    m.dirty.push_back(static_cast<std::uint32_t>(collider._Slot()));
-  }
-  m.ReadShape(slot);
-  m.ReadPose(slot);
-  m.SetFilter(slot);
-  m.Repair(slot);
+  // Read at the next step (or ray): whoever enabled it may still be placing it this frame.
+  // Bullet keeps its proxy where it was; nothing is taken out or put back.
+  m.MarkDirty(static_cast<std::uint32_t>(collider._Slot()));
   m.movingStale = true;
 }
 
@@ -383,9 +442,7 @@ void PhysicsWorld::_DisableCollider(Collider& collider) {
   if (!slot.active) return;
   slot.active = false;
   ++slot.generation;
-  m.SetFilter(slot);
-  m.broadphase.getOverlappingPairCache()->removeOverlappingPairsContainingProxy(slot.object->getBroadphaseHandle(),
-                                                                                &m.dispatcher);
+  m.PlaceInStaticTree(slot, index);
   // Its contacts end now; the other sides that heard the enter hear the exit after the next step.
   std::erase_if(m.contacts, [&](const Impl::Contact& c) {
     const std::uint32_t low = KeyLow(c.key);
@@ -415,13 +472,7 @@ void PhysicsWorld::_ReleaseCollider(Collider& collider) {
   collider._SetSlot(-1);
 }
 
-void PhysicsWorld::_MarkDirty(Collider& collider) {
-  Impl& m = *_impl;
-  auto& slot = m.slots[static_cast<std::size_t>(collider._Slot())];
-  if (slot.dirty) return;
-  slot.dirty = true;
-  m.dirty.push_back(static_cast<std::uint32_t>(collider._Slot()));
-}
+void PhysicsWorld::_MarkDirty(Collider& collider) { _impl->MarkDirty(static_cast<std::uint32_t>(collider._Slot())); }
 
 void PhysicsWorld::_EnableBody(Rigidbody& body) {
   Impl& m = *_impl;
@@ -431,13 +482,11 @@ void PhysicsWorld::_EnableBody(Rigidbody& body) {
     return;
   }
   if (std::find(m.bodies.begin(), m.bodies.end(), &body) == m.bodies.end()) m.bodies.push_back(&body);
-  for (auto& slot : m.slots) {
+  for (std::uint32_t i = 0; i < m.slots.size(); ++i) {
+    auto& slot = m.slots[i];
     if (slot.collider && &slot.collider->gameObject() == &body.gameObject() && slot.body != &body) {
       slot.body = &body;
-      if (slot.active) {
-        m.SetFilter(slot);
-        m.Repair(slot);
-      }
+      if (slot.active) m.MarkDirty(i);  // leaves the static tree
     }
   }
   m.movingStale = true;
@@ -451,13 +500,11 @@ void PhysicsWorld::_DisableBody(Rigidbody& body) {
     return;
   }
   std::erase(m.bodies, &body);
-  for (auto& slot : m.slots) {
+  for (std::uint32_t i = 0; i < m.slots.size(); ++i) {
+    auto& slot = m.slots[i];
     if (slot.body == &body) {
       slot.body = nullptr;
-      if (slot.active) {
-        m.SetFilter(slot);
-        m.Repair(slot);
-      }
+      if (slot.active) m.MarkDirty(i);  // joins the static tree where it stands
     }
   }
   m.movingStale = true;

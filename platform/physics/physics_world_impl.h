@@ -49,9 +49,18 @@ struct PhysicsWorld::Impl {
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 halfExtents{0.5f};
     float radius = 0.5f;
+    glm::vec3 lo{0.0f}, hi{0.0f};  // a moving collider's bounds over the last step's path
+    btDbvtNode* leaf = nullptr;  // in the static tree while active without a body
+    int order = 0;  // Bullet's proxy id: pairs are tested in the order it would give them
     std::uint32_t generation = 0;  // bumped at each enable and disable, so stale events are dropped
     bool active = false;
     bool dirty = false;
+    bool swept = false;  // has an entry in `sweep`
+  };
+  // A moving collider's path bounds, kept in order along x from step to step.
+  struct SweepEntry {
+    glm::vec3 lo, hi;
+    std::uint32_t slot;
   };
   struct Contact {
     std::uint64_t key;
@@ -77,10 +86,16 @@ struct PhysicsWorld::Impl {
     Ref<Collider> gone;
   };
 
+  // Bullet's world serves ray casts only; the step finds its pairs itself (static tree, sweep).
   btDefaultCollisionConfiguration configuration;
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
   btCollisionWorld collisionWorld{&dispatcher, &broadphase, &configuration};
+  btDbvt staticTree;  // active colliders without a body
+  std::vector<const btDbvtNode*> stack;  // for walking the static tree
+  std::vector<SweepEntry> sweep;  // the moving colliders, sorted by lo.x
+  bool sweepStale = true;  // `moving` changed since `sweep` was last matched to it
+  bool raysStale = false;  // moving colliders stepped since Bullet last heard of their poses
 
   std::vector<Slot> slots;
   std::vector<std::uint32_t> freeSlots;
@@ -103,17 +118,23 @@ struct PhysicsWorld::Impl {
   void ReadShape(Slot& slot);
   void ReadPose(Slot& slot);
   void Bounds(const Slot& slot, glm::vec3 center, glm::vec3& lo, glm::vec3& hi) const;
-  void Publish(Slot& slot, bool swept);
-  void SetFilter(Slot& slot);
-  void Repair(Slot& slot);
+  /// Hands the slot's pose and bounds to Bullet, for ray casts.
+  void PublishForRays(Slot& slot);
+  void PublishMovingForRays();
+  /// Puts an active collider without a body in the static tree at its bounds, or takes it out.
+  void PlaceInStaticTree(Slot& slot, std::uint32_t index);
+  void MarkDirty(std::uint32_t index);
   /// When in the step the two first touch, as a fraction of it; none when they do not.
   std::optional<float> Touch(const Slot& a, const Slot& b) const;
+  /// Adds the pair to `found` when it can report and touches along the step.
+  void Consider(std::uint32_t a, std::uint32_t b);
   void ReadDirty();
   void RebuildMoving();
   void StartPaths();
   void MoveBodies(glm::vec3 gravity, float deltaTime);
   void PublishPaths();
   void FindTouching();
+  void MatchSweep();
 
   // --- contacts, in contact_events.cpp ---
   /// Turns the step's touching pairs into exits and enters against the last step's contacts.

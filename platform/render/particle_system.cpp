@@ -5,6 +5,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "platform/random.h"
 #include "platform/transform.h"
 #include "platform/world.h"
 

@@ -17,7 +17,7 @@ namespace engine {
 
 namespace {
 
-constexpr const char* kVertex = R"(
+constexpr const char* kEffectsVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aShape;
 layout(location = 2) in vec4 aColor;
@@ -31,7 +31,7 @@ void main() {
 }
 )";
 
-constexpr const char* kFragment = R"(
+constexpr const char* kEffectsFragment = R"(
 in vec3 vShape;
 in vec4 vColor;
 out vec4 fragColor;
@@ -71,7 +71,7 @@ const std::vector<const T*>& InCreationOrder(World& world, std::vector<const T*>
 }  // namespace
 
 bool GlEffectsRenderer::Init(std::string& error) {
-  _program = gl::BuildProgram("effects", kVertex, kFragment, error);
+  _program = gl::BuildProgram("effects", kEffectsVertex, kEffectsFragment, error);
   if (!_program) return false;
   _matrixLocation = glGetUniformLocation(_program.get(), "uViewProjection");
   _quads.Init(sizeof(Vertex), {{3, offsetof(Vertex, position)}, {3, offsetof(Vertex, shape)}, {4, offsetof(Vertex, color)}});

@@ -70,9 +70,11 @@ void main() { fragColor = vec4(vColor, 1.0); }
 // A grid of quads over the whole screen at the far plane, drawn after the meshes so only the
 // pixels they left uncovered are shaded. Each vertex picks the sky's colour from its own view
 // ray and the pixels between blend: a software rasteriser shades a screen of sky per frame
-// at the cost of a plain fill.
-constexpr int kSkyColumns = 8;
-constexpr int kSkyRows = 48;
+// at the cost of a plain fill. The grid is coarse because such a rasteriser pays for every
+// triangle on every band of the screen it spans; the gradient is smooth enough that finer
+// cells change no pixel by more than a level.
+constexpr int kSkyColumns = 4;
+constexpr int kSkyRows = 12;
 constexpr const char* kSkyVertex = R"(
 uniform mat4 uInverseViewProjection;
 uniform vec3 uZenith;

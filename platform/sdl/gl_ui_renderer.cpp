@@ -24,7 +24,7 @@ namespace engine {
 
 namespace {
 
-constexpr const char* kVertex = R"(
+constexpr const char* kUiVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -41,7 +41,7 @@ void main() {
 }
 )";
 
-constexpr const char* kFragment = R"(
+constexpr const char* kUiFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 in float vMode;
@@ -89,7 +89,7 @@ glm::mat4 ElementToRoot(const RectTransform& rect) {
 }  // namespace
 
 bool GlUiRenderer::Init(std::string& error) {
-  _program = gl::BuildProgram("ui", kVertex, kFragment, error);
+  _program = gl::BuildProgram("ui", kUiVertex, kUiFragment, error);
   if (!_program) return false;
   _matrixLocation = glGetUniformLocation(_program.get(), "uMatrix");
   glUseProgram(_program.get());

@@ -34,8 +34,10 @@ std::unique_ptr<WebCanvas> WebCanvas::Open(const std::string& selector, std::str
   attributes.minorVersion = 0;
   attributes.depth = EM_TRUE;
   attributes.antialias = EM_FALSE;
-  // Kept so a screenshot can read the frame after it was shown.
-  attributes.preserveDrawingBuffer = EM_TRUE;
+  // Not kept after it is shown, and opaque: the page then neither copies the drawing buffer
+  // every frame nor blends it over the page. A screenshot reads the composited page instead.
+  attributes.preserveDrawingBuffer = EM_FALSE;
+  attributes.alpha = EM_FALSE;
   attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
   const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(selector.c_str(), &attributes);
   if (context <= 0) {

@@ -42,7 +42,7 @@ struct Options : Entity<Options> {
 };
 
 // Counts how often it is read or written.
-struct Counted : Entity<Counted> {
+struct CountedEntity : Entity<CountedEntity> {
   int Money = 0;
   static inline int described = 0;
   bool Init() override { return true; }
@@ -249,21 +249,21 @@ TEST_F(EntityTest, LoadOverwritesOnlyStoredFields) {
 
 // Money changes on every hit: the record is written out when the store saves, not on each change.
 TEST_F(EntityTest, ARecordSavedOnEveryChangeIsWrittenOutOncePerSave) {
-  Entity<Counted>::_ResetRegistryForTests();
-  auto money = Counted::New();
+  Entity<CountedEntity>::_ResetRegistryForTests();
+  auto money = CountedEntity::New();
   ASSERT_TRUE(money->Register(world));
-  Counted::described = 0;
+  CountedEntity::described = 0;
   for (int hit = 1; hit <= 50; ++hit) {
     money->Money = hit;
     money->Save();
   }
-  EXPECT_EQ(Counted::described, 0);
+  EXPECT_EQ(CountedEntity::described, 0);
   world.settings().EndFrame();
-  EXPECT_EQ(Counted::described, 1);
-  EXPECT_EQ(Stored("__ENTITY(Counted)#default"), R"({"Money":50})");
+  EXPECT_EQ(CountedEntity::described, 1);
+  EXPECT_EQ(Stored("__ENTITY(CountedEntity)#default"), R"({"Money":50})");
   world.settings().EndFrame();
-  EXPECT_EQ(Counted::described, 1);
-  Entity<Counted>::_ResetRegistryForTests();
+  EXPECT_EQ(CountedEntity::described, 1);
+  Entity<CountedEntity>::_ResetRegistryForTests();
 }
 
 TEST_F(EntityTest, ClassesKeepSeparateEntries) {

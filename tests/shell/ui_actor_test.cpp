@@ -33,7 +33,7 @@ using Managers::GameManager;
 using Managers::LevelManager;
 
 // Keeps every event as one line: "<status> <name>" or "design <event>".
-class RecordingClient : public engine::AnalyticsClient {
+class UiRecordingClient : public engine::AnalyticsClient {
  public:
   std::vector<std::string> events;
   void Initialize() override {}
@@ -145,7 +145,7 @@ class UiActorTest : public ::testing::Test {
 
   qbtest::TempDir temp{"qb_ui_actor"};
   fs::path dir = temp.path();
-  std::shared_ptr<RecordingClient> analytics = std::make_shared<RecordingClient>();
+  std::shared_ptr<UiRecordingClient> analytics = std::make_shared<UiRecordingClient>();
   std::shared_ptr<engine::RecordingHapticsPlayer> haptics = std::make_shared<engine::RecordingHapticsPlayer>();
   std::unique_ptr<engine::World> world;
   TestUiActor* ui = nullptr;

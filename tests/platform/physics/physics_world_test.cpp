@@ -1,5 +1,6 @@
 #include "platform/physics/physics_world.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -254,6 +255,63 @@ TEST(PhysicsWorldTest, AThrowingListenerIsReportedAndTheOthersStillHear) {
   shot.transform().SetPosition({0, 40, 0});
   s.physics.Simulate(0.02f);
   EXPECT_THAT(s.log, ElementsAre("shot.Exit(block)", "block.Exit(shot)"));
+}
+
+TEST(PhysicsWorldTest, MovingCollidersThatPassEachOtherAllMeet) {
+  // Shots from both sides cross in one line, so their order along x turns over as they fly.
+  Scene s;
+  const int kEach = 4;
+  for (int i = 0; i < kEach; ++i) {
+    s.Shot("r" + std::to_string(i), {-3.0f - i * 0.5f, 0, 0}).velocity = {20, 0, 0};
+    s.Shot("l" + std::to_string(i), {3.0f + i * 0.5f, 0, 0}).velocity = {-20, 0, 0};
+  }
+  for (int i = 0; i < 40; ++i) s.physics.Simulate(0.02f);
+  for (int r = 0; r < kEach; ++r) {
+    for (int l = 0; l < kEach; ++l) {
+      const std::string a = "r" + std::to_string(r);
+      const std::string b = "l" + std::to_string(l);
+      EXPECT_EQ(std::count(s.log.begin(), s.log.end(), a + ".Enter(" + b + ")"), 1) << a << " " << b;
+      EXPECT_EQ(std::count(s.log.begin(), s.log.end(), a + ".Exit(" + b + ")"), 1) << a << " " << b;
+    }
+  }
+  // Shots flying side by side at the same speed stay in contact, not entering again.
+  EXPECT_EQ(std::count(s.log.begin(), s.log.end(), "r0.Enter(r1)"), 0);
+}
+
+TEST(PhysicsWorldTest, ABodyAddedOrRemovedMovesItsColliderBetweenStaticAndMoving) {
+  Scene s;
+  BoxCollider& crate = s.Block("crate", {0, 0, 0});
+  crate.isTrigger = true;
+  s.Block("wall", {3, 0, 0}).isTrigger = true;
+  Rigidbody& body = crate.gameObject().AddComponent<Rigidbody>();
+  body.useGravity = false;
+  body.velocity = {10, 0, 0};
+  for (int i = 0; i < 10; ++i) s.physics.Simulate(0.02f);
+  EXPECT_THAT(s.log, ElementsAre("crate.Enter(wall)", "wall.Enter(crate)"));
+  s.log.clear();
+
+  // Without its body it stands still where it is: a shot finds it there, the wall no longer does.
+  body.SetEnabled(false);
+  Rigidbody& shot = s.Shot("shot", {2, 0, -3});
+  shot.velocity = {0, 0, 50};
+  s.physics.Simulate(0.02f);
+  EXPECT_THAT(s.log, ElementsAre("crate.Exit(wall)", "wall.Exit(crate)"));
+  s.log.clear();
+  for (int i = 0; i < 2; ++i) s.physics.Simulate(0.02f);
+  EXPECT_THAT(s.log, ElementsAre("shot.Enter(crate)", "crate.Enter(shot)"));
+}
+
+TEST(PhysicsWorldTest, RaysFindAMovingColliderWhereItsLastStepLeftIt) {
+  Scene s;
+  Rigidbody& shot = s.Shot("shot", {0, 0, 0}, 0.5f);
+  shot.velocity = {0, 0, 50};
+  s.physics.Simulate(0.02f);
+  ASSERT_TRUE(s.physics.Raycast({{0, 5, 1}, {0, -1, 0}}, 10.0f));
+  s.physics.Simulate(0.02f);
+  EXPECT_FALSE(s.physics.Raycast({{0, 5, 1}, {0, -1, 0}}, 10.0f));
+  auto hit = s.physics.Raycast({{0, 5, 2}, {0, -1, 0}}, 10.0f);
+  ASSERT_TRUE(hit);
+  EXPECT_NEAR(hit->distance, 4.5f, 0.01f);
 }
 
 TEST(PhysicsWorldTest, TheCollidersOfOneBodyNeverTouchEachOther) {

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "platform/depth_guard.h"
+#include "platform/input.h"
 #include "platform/lifecycle.h"
 #include "platform/random.h"
 #include "platform/resources.h"
@@ -80,6 +81,7 @@ World::World(WorldOptions options) : World(std::move(options), nullptr) {}
 World::World(WorldOptions options, Console::Sink consoleSink)
     : _lifecycle(std::make_unique<Lifecycle>(_console)),
       _random(std::make_unique<Random>(options.seed)),
+      _input(std::make_unique<Input>()),
       _resources(std::make_unique<Resources>(
           (options.assetDir.empty() ? std::filesystem::path(DefaultAssetDir()) : options.assetDir) / "resources")),
       _tweens(std::make_unique<TweenSystem>()) {
@@ -398,7 +400,7 @@ void World::Step(float unscaledDeltaTime) {
     ~FrameEnd() { inFrame = false; }  // also when a hook throws, so the world stays usable
   } frameEnd{_inFrame};
   _graveyard.clear();
-  _input._BeginFrame();
+  _input->_BeginFrame();
 
   float real = std::max(0.0f, unscaledDeltaTime);
   // Game time skips over a stall rather than replaying it as one jump; real time does not,

@@ -243,22 +243,23 @@ void PhysicsWorld::Impl::Consider(std::uint32_t a, std::uint32_t b) {
 // other by a sweep along x; the pairs that touch, sorted by key.
 void PhysicsWorld::Impl::FindTouching() {
   found.clear();
+  const btDbvtNode* root = staticTree.m_root;
   for (std::uint32_t index : moving) {
+    if (!root) break;
     const Slot& slot = slots[index];
-    if (!staticTree.m_root) break;
+    const btDbvtVolume path = btDbvtVolume::FromMM(ToBt(slot.lo), ToBt(slot.hi));
+    if (!Intersect(root->volume, path)) continue;
     stack.clear();
-    stack.push_back(staticTree.m_root);
+    stack.push_back(root);
     while (!stack.empty()) {
       const btDbvtNode* node = stack.back();
       stack.pop_back();
-      const btVector3& mins = node->volume.Mins();
-      const btVector3& maxs = node->volume.Maxs();
-      if (!Overlap(slot.lo, slot.hi, ToGlm(mins), ToGlm(maxs))) continue;
-      if (node->isinternal()) {
-        stack.push_back(node->childs[0]);
-        stack.push_back(node->childs[1]);
-      } else {
+      if (node->isleaf()) {
         Consider(index, static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(node->data)));
+        continue;
+      }
+      for (const btDbvtNode* child : node->childs) {
+        if (Intersect(child->volume, path)) stack.push_back(child);
       }
     }
   }

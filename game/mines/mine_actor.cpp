@@ -190,8 +190,12 @@ bool MineActor::Hit(float damage, int laserID, bool splash, const engine::Transf
       SetStartSize(vfx_brokingParticle, _minMaxCurve * k);
       if (engine::GameObject* block = model.Get()) {
         // A new hit takes over from the last one's scaling.
-        world().tweens().Kill(&block->transform());
-        world().tweens().ScaleTo(block->transform(), glm::vec3(r), 0.2f).SetEase(engine::Ease::OutBack).SetLink(gameObject());
+        _scaleTween.Kill();
+        _scaleTween = world()
+                          .tweens()
+                          .ScaleTo(block->transform(), glm::vec3(r), 0.2f)
+                          .SetEase(engine::Ease::OutBack)
+                          .SetLink(gameObject());
       }
     }
     // The turret that fired is paid at its own income level, whichever one the player watches.

@@ -94,7 +94,6 @@ void PhysicsWorld::Impl::PublishForRays(Slot& slot) {
 // Moving colliders reach Bullet only when a ray needs them, not at every step.
 void PhysicsWorld::Impl::PublishMovingForRays() {
   if (!raysStale) return;
-  if (movingStale) RebuildMoving();
   for (std::uint32_t index : moving) PublishForRays(slots[index]);
   raysStale = false;
 }
@@ -159,19 +158,26 @@ void PhysicsWorld::Impl::ReadDirty() {
   dirty.clear();
 }
 
-void PhysicsWorld::Impl::RebuildMoving() {
-  moving.clear();
-  for (std::uint32_t i = 0; i < slots.size(); ++i) {
-    if (slots[i].collider && slots[i].active && slots[i].body) moving.push_back(i);
+void PhysicsWorld::Impl::Track(std::uint32_t index) {
+  Slot& slot = slots[index];
+  const bool moves = slot.collider && slot.active && slot.body;
+  if (moves == (slot.movingAt >= 0)) return;
+  if (moves) {
+    slot.movingAt = static_cast<std::int32_t>(moving.size());
+    moving.push_back(index);
+  } else {
+    const auto at = static_cast<std::size_t>(slot.movingAt);
+    moving[at] = moving.back();
+    slots[moving[at]].movingAt = static_cast<std::int32_t>(at);
+    moving.pop_back();
+    slot.movingAt = -1;
   }
-  movingStale = false;
   sweepStale = true;
 }
 
 // Each moving collider's path starts where its object stands now, so a teleport between
 // steps (a pooled shot placed at the muzzle) is not swept.
 void PhysicsWorld::Impl::StartPaths() {
-  if (movingStale) RebuildMoving();
   for (std::uint32_t index : moving) {
     auto& slot = slots[index];
     ReadPose(slot);
@@ -426,7 +432,7 @@ void PhysicsWorld::_EnableCollider(Collider& collider) {
   // Read at the next step (or ray): whoever enabled it may still be placing it this frame.
   // Bullet keeps its proxy where it was; nothing is taken out or put back.
   m.MarkDirty(static_cast<std::uint32_t>(collider._Slot()));
-  m.movingStale = true;
+  m.Track(static_cast<std::uint32_t>(collider._Slot()));
 }
 
 void PhysicsWorld::_DisableCollider(Collider& collider) {
@@ -453,7 +459,7 @@ void PhysicsWorld::_DisableCollider(Collider& collider) {
     if (otherHeard) m.pendingExits.push_back({other, m.slots[other].generation, Ref<Collider>(&collider)});
     return true;
   });
-  m.movingStale = true;
+  m.Track(index);
 }
 
 void PhysicsWorld::_ReleaseCollider(Collider& collider) {
@@ -487,9 +493,9 @@ void PhysicsWorld::_EnableBody(Rigidbody& body) {
     if (slot.collider && &slot.collider->gameObject() == &body.gameObject() && slot.body != &body) {
       slot.body = &body;
       if (slot.active) m.MarkDirty(i);  // leaves the static tree
+      m.Track(i);
     }
   }
-  m.movingStale = true;
 }
 
 void PhysicsWorld::_DisableBody(Rigidbody& body) {
@@ -505,9 +511,9 @@ void PhysicsWorld::_DisableBody(Rigidbody& body) {
     if (slot.body == &body) {
       slot.body = nullptr;
       if (slot.active) m.MarkDirty(i);  // joins the static tree where it stands
+      m.Track(i);
     }
   }
-  m.movingStale = true;
 }
 
 }  // namespace engine

@@ -16,6 +16,7 @@
 #include "game/lasers/laser_manager.h"
 #include "game/presentation/upgrade_menu_actor.h"
 #include "platform/console.h"
+#include "platform/input.h"
 #include "platform/random.h"
 #include "platform/render/camera.h"
 #include "platform/ui/event_system.h"

@@ -7,6 +7,7 @@
 
 #include "app/run_reporter.h"
 #include "game/economy/data_manager.h"
+#include "game/lasers/instant_shots.h"
 #include "game/mines/mine_data_manager.h"
 #include "platform/console.h"
 #include "shell/game_manager.h"
@@ -20,11 +21,9 @@ constexpr int kSettleFrames = 15;
 constexpr float kSettleStep = 1.0f / 60;
 
 std::int64_t BrokenNow() {
-  std::int64_t broken = 0;
-  if (auto* mines = Game::Managers::MineDataManager::Instance(); mines && mines->mineData()) {
-    for (std::size_t i = 0; i < mines->MineActors.size(); ++i) broken += mines->mineData()->IsBroke(static_cast<int>(i));
-  }
-  return broken;
+  auto* mines = Game::Managers::MineDataManager::Instance();
+  if (!mines || !mines->mineData()) return 0;
+  return static_cast<std::int64_t>(mines->MineActors.size()) - mines->WholeMines();
 }
 
 double MoneyNow() {
@@ -71,6 +70,8 @@ AwayReport CatchUp(engine::World& world, double seconds, std::ostream* progress)
   if (!stats) stats = &world.CreateObject("CatchUpStats").AddComponent<RunStats>();
   // The managers start and load their records over the first frames, as at any launch.
   for (int i = 0; i < kSettleFrames; ++i) world.Step(kSettleStep);
+  // Shots are resolved as they are fired and nothing is shown or heard.
+  Game::FastForwardScope fast(world);
   AwayReport report;
   report.seconds = seconds;
   const double money = MoneyNow();

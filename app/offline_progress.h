@@ -1,6 +1,8 @@
 #pragma once
 // Making up for the time the player was away: the real game is played fast for that time,
-// with nothing drawn and no input, and what it earned is told afterwards.
+// with nothing drawn and no input, and what it earned is told afterwards. Played fast, a shot
+// is resolved by a ray against the blocks as it is fired (game/lasers/instant_shots.h)
+// instead of flying, and no effect, floating text or sound is made.
 
 #include <cstdint>
 #include <optional>
@@ -15,8 +17,8 @@ namespace app {
 inline constexpr double kMinAwaySeconds = 60.0;
 /// Longer ones count as this long.
 inline constexpr double kMaxAwaySeconds = 8.0 * 3600.0;
-/// Game seconds per frame while catching up: long enough to be quick, short enough that
-/// the turrets earn what they earn in play.
+/// Game seconds per frame while catching up: long enough to be quick, short enough that the
+/// turrets' bursts stay under their per-frame bound and level changes come on time.
 inline constexpr double kCatchUpStep = 0.05;
 
 struct AwayReport {

@@ -16,11 +16,28 @@ glm::mat4 Transform::LocalToWorldMatrix() const {
 }
 
 glm::vec3 Transform::Position() const {
-  return _parent ? _parent->TransformPoint(_localPosition) : _localPosition;
+  if (!_parent) return _localPosition;
+  if (!_positionKnown) {
+    _worldPosition = _parent->TransformPoint(_localPosition);
+    _positionKnown = true;
+  }
+  return _worldPosition;
 }
 
 glm::quat Transform::Rotation() const {
-  return _parent ? glm::normalize(_parent->Rotation() * _localRotation) : _localRotation;
+  if (!_parent) return _localRotation;
+  if (!_rotationKnown) {
+    _worldRotation = glm::normalize(_parent->Rotation() * _localRotation);
+    _rotationKnown = true;
+  }
+  return _worldRotation;
+}
+
+// Everything below moves with this transform, so nothing there keeps its world pose.
+void Transform::_Moved() {
+  _positionKnown = false;
+  _rotationKnown = false;
+  for (Transform* child : _children) child->_Moved();
 }
 
 glm::vec3 Transform::LossyScale() const {
@@ -29,10 +46,12 @@ glm::vec3 Transform::LossyScale() const {
 
 void Transform::SetPosition(glm::vec3 world) {
   _localPosition = _parent ? _parent->InverseTransformPoint(world) : world;
+  _Moved();
 }
 
 void Transform::SetRotation(glm::quat world) {
   _localRotation = glm::normalize(_parent ? glm::inverse(_parent->Rotation()) * world : world);
+  _Moved();
 }
 
 void Transform::SetPositionAndRotation(glm::vec3 position, glm::quat rotation) {
@@ -44,6 +63,7 @@ void Transform::Rotate(glm::vec3 axis, float degrees, Space relativeTo) {
   glm::quat delta = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
   if (relativeTo == Space::Self) {
     _localRotation = glm::normalize(_localRotation * delta);
+    _Moved();
   } else {
     SetRotation(delta * Rotation());
   }
@@ -87,6 +107,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     SetRotation(rotation);
     _localScale = parent ? scale / parent->LossyScale() : scale;
   }
+  _Moved();
   _owner->_OnParentChanged();
 }
 
@@ -95,6 +116,7 @@ void Transform::_Detach() {
   auto& siblings = _parent->_children;
   siblings.erase(std::find(siblings.begin(), siblings.end(), this));
   _parent = nullptr;
+  _Moved();
 }
 
 Transform* Transform::Find(std::string_view name) const {

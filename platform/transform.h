@@ -25,9 +25,18 @@ class Transform {
   glm::vec3 LocalPosition() const { return _localPosition; }
   glm::quat LocalRotation() const { return _localRotation; }
   glm::vec3 LocalScale() const { return _localScale; }
-  void SetLocalPosition(glm::vec3 p) { _localPosition = p; }
-  void SetLocalRotation(glm::quat r) { _localRotation = glm::normalize(r); }
-  void SetLocalScale(glm::vec3 s) { _localScale = s; }
+  void SetLocalPosition(glm::vec3 p) {
+    _localPosition = p;
+    _Moved();
+  }
+  void SetLocalRotation(glm::quat r) {
+    _localRotation = glm::normalize(r);
+    _Moved();
+  }
+  void SetLocalScale(glm::vec3 s) {
+    _localScale = s;
+    _Moved();
+  }
 
   glm::vec3 Position() const;
   glm::quat Rotation() const;
@@ -68,6 +77,10 @@ class Transform {
  private:
   friend class World;
   void _Detach();
+  // The world position and rotation are kept once worked out, until this transform or one
+  // above it changes: physics and game code read them many times a frame.
+  void _Moved();
+
 
   GameObject* _owner;
   Transform* _parent = nullptr;
@@ -75,6 +88,10 @@ class Transform {
   glm::vec3 _localPosition{0.0f};
   glm::quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 _localScale{1.0f};
+  mutable glm::vec3 _worldPosition{0.0f};
+  mutable glm::quat _worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  mutable bool _positionKnown = false;
+  mutable bool _rotationKnown = false;
 };
 
 }  // namespace engine

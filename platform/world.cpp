@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "platform/depth_guard.h"
+#include "platform/input.h"
 #include "platform/lifecycle.h"
 #include "platform/random.h"
 #include "platform/resources.h"
@@ -28,6 +29,8 @@ bool RefRunsBefore(const Ref<Component>& a, const Ref<Component>& b) {
 }
 
 void SortByRunOrder(std::vector<Ref<Component>>& components) {
+  // Mostly in order already; the stable sort would take a buffer for nothing.
+  if (std::is_sorted(components.begin(), components.end(), RefRunsBefore)) return;
   std::stable_sort(components.begin(), components.end(), RefRunsBefore);
 }
 
@@ -80,6 +83,7 @@ World::World(WorldOptions options) : World(std::move(options), nullptr) {}
 World::World(WorldOptions options, Console::Sink consoleSink)
     : _lifecycle(std::make_unique<Lifecycle>(_console)),
       _random(std::make_unique<Random>(options.seed)),
+      _input(std::make_unique<Input>()),
       _resources(std::make_unique<Resources>(
           (options.assetDir.empty() ? std::filesystem::path(DefaultAssetDir()) : options.assetDir) / "resources")),
       _tweens(std::make_unique<TweenSystem>()) {
@@ -207,9 +211,18 @@ void World::_PropagateActive(GameObject& object) {
     if (!now) _routines.StopAll(c);
     _RefreshComponent(c);
   }
-  // Copy: an OnEnable/OnDisable may re-parent children.
-  std::vector<Transform*> children = object.transform().Children();
-  for (Transform* child : children) _PropagateActive(child->gameObject());
+  // Copied, as an OnEnable/OnDisable may re-parent children: onto one stack that every
+  // level of the walk shares, each level's copy above its parent's.
+  const std::size_t base = _activeWalk.size();
+  const std::vector<Transform*>& children = object.transform().Children();
+  _activeWalk.insert(_activeWalk.end(), children.begin(), children.end());
+  const std::size_t end = _activeWalk.size();
+  struct Trim {
+    std::vector<Transform*>& stack;
+    std::size_t size;
+    ~Trim() { stack.resize(size); }
+  } trim{_activeWalk, base};
+  for (std::size_t i = base; i < end; ++i) _PropagateActive(_activeWalk[i]->gameObject());
 }
 
 void World::_OnParentChanged(GameObject& object) {
@@ -375,13 +388,16 @@ void World::_InsertLive(Component& c) {
 void World::_RunPendingStarts() {
   // Starts may create components that want their own Start before the first Update.
   while (!_pendingStart.empty()) {
-    std::vector<Ref<Component>> batch = std::exchange(_pendingStart, {});
+    // The two lists trade buffers, so starts cost no allocation once they have grown.
+    std::vector<Ref<Component>> batch = std::exchange(_pendingStart, std::move(_startBatch));
     SortByRunOrder(batch);
     for (Ref<Component>& ref : batch) {
       Component* c = ref.Get();
       if (!c) continue;
       _lifecycle->TryStart(*c, [&] { _InsertLive(*c); });
     }
+    batch.clear();
+    _startBatch = std::move(batch);
   }
 }
 
@@ -398,7 +414,7 @@ void World::Step(float unscaledDeltaTime) {
     ~FrameEnd() { inFrame = false; }  // also when a hook throws, so the world stays usable
   } frameEnd{_inFrame};
   _graveyard.clear();
-  _input._BeginFrame();
+  _input->_BeginFrame();
 
   float real = std::max(0.0f, unscaledDeltaTime);
   // Game time skips over a stall rather than replaying it as one jump; real time does not,

@@ -21,7 +21,6 @@
 #include "platform/component.h"
 #include "platform/console.h"
 #include "platform/game_object.h"
-#include "platform/input.h"
 #include "platform/prefab.h"
 #include "platform/routine.h"
 #include "platform/screen_size.h"
@@ -31,6 +30,7 @@
 
 namespace engine {
 
+class Input;
 class Lifecycle;
 class Random;
 class SettingsStore;
@@ -62,7 +62,8 @@ class World {
   Time& time() { return _time; }
   /// The run's random source (platform/random.h).
   Random& random() { return *_random; }
-  Input& input() { return _input; }
+  /// The player's input of this frame (platform/input.h).
+  Input& input() { return *_input; }
   Application& application() { return _application; }
   SettingsStore& settings() { return *_settings; }
   Resources& resources() { return *_resources; }
@@ -216,7 +217,7 @@ class World {
   Application _application;
   Time _time;
   std::unique_ptr<Random> _random;
-  Input _input;
+  std::unique_ptr<Input> _input;
   ScreenSize _screenSize;
   RoutineScheduler _routines;
   std::unique_ptr<SettingsStore> _settings;
@@ -234,6 +235,8 @@ class World {
   std::vector<Component*> _updateLive;
   std::vector<Component*> _lateUpdateLive;
   std::vector<Ref<Component>> _pendingStart;
+  std::vector<Ref<Component>> _startBatch;  // empty; keeps its buffer for the next batch
+  std::vector<Transform*> _activeWalk;      // children copied by activation walks
   std::vector<Ref<Object>> _destroyQueue;
   std::vector<Ref<Component>> _built;                 // added during a build, awaiting Awake
   int _buildDepth = 0;

@@ -19,7 +19,12 @@ void SoundManager::SetPlayer(std::shared_ptr<engine::AudioPlayer> player) {
   if (!_player) return;
   _player->SetSoundOn(_soundOn);
   _player->SetMusicOn(_musicOn);
-  _player->SetMusicWanted(_musicWanted);
+  _player->SetMusicWanted(_musicWanted && !_held);
+}
+
+void SoundManager::SetHeld(bool held) {
+  _held = held;
+  if (_player) _player->SetMusicWanted(_musicWanted && !_held);
 }
 
 void SoundManager::SetSoundOn(bool on) {
@@ -34,7 +39,7 @@ void SoundManager::SetMusicOn(bool on) {
 
 void SoundManager::SetMusicWanted(bool wanted) {
   _musicWanted = wanted;
-  if (_player) _player->SetMusicWanted(wanted);
+  if (_player) _player->SetMusicWanted(wanted && !_held);
 }
 
 void SoundManager::GameStatus_GameOver(const Arguments& arguments) {

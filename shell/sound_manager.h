@@ -16,8 +16,11 @@ class SoundManager : public ManagerFramework::Manager<SoundManager> {
   engine::AudioPlayer* player() const { return _player.get(); }
 
   void Play(engine::Sound sound) {
-    if (_player) _player->Play(sound);
+    if (_player && !_held) _player->Play(sound);
   }
+  /// Held, nothing is heard (while the time away is played fast); the music the game wants
+  /// meanwhile starts when it is let go.
+  void SetHeld(bool held);
   void SetSoundOn(bool on);
   void SetMusicOn(bool on);
   bool SoundOn() const { return _soundOn; }
@@ -41,6 +44,7 @@ class SoundManager : public ManagerFramework::Manager<SoundManager> {
   bool _soundOn = true;
   bool _musicOn = true;
   bool _musicWanted = false;
+  bool _held = false;
 };
 
 /// Plays `sound` when the game has a sound manager.

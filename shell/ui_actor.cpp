@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/input.h"
 #include "platform/render/camera.h"
 #include "platform/render/skybox.h"
 #include "platform/tween.h"

@@ -1,6 +1,7 @@
 #include "game/common/level_manager_override.h"
 
 #include "game/common/custom_manager_events.h"
+#include "platform/input.h"
 #include "platform/world.h"
 
 using Game::GlobalVariables::CustomManagerEvents;

@@ -83,32 +83,36 @@ void BallActor::OnTriggerEnter(engine::Collider& other) {
   if (!finder) return;
   Mine::MineActor* mine = finder->GetMineActor();
   if (!mine) return;
-  const engine::Transform* turret = Turret();
-  mine->TakeDamage(_damage, _laserId, turret);
-  Splash(*mine, turret);
+  Strike(*mine, _damage, _laserId);
   ResetBall();
 }
 
-const engine::Transform* BallActor::Turret() const {
+void BallActor::Strike(Mine::MineActor& mine, float damage, int id) {
+  const engine::Transform* turret = Turret(id);
+  mine.TakeDamage(damage, id, turret);
+  Splash(mine, damage, id, turret);
+}
+
+const engine::Transform* BallActor::Turret(int id) {
   const LaserManager* lasers = LaserManager::Instance();
-  if (!lasers || _laserId < 0 || static_cast<std::size_t>(_laserId) >= lasers->lasers.size()) return nullptr;
-  const LaserComponentsHelper* laser = lasers->lasers[static_cast<std::size_t>(_laserId)].Get();
+  if (!lasers || id < 0 || static_cast<std::size_t>(id) >= lasers->lasers.size()) return nullptr;
+  const LaserComponentsHelper* laser = lasers->lasers[static_cast<std::size_t>(id)].Get();
   return laser ? &laser->transform() : nullptr;
 }
 
-void BallActor::Splash(Mine::MineActor& hit, const engine::Transform* turret) {
+void BallActor::Splash(Mine::MineActor& hit, float damage, int id, const engine::Transform* turret) {
   if (!(splashShare > 0.0f) || !(splashRadius > 0.0f)) return;
   const auto* data = Managers::DataManager::Instance();
   Mine::MineController* group = hit.Controller();
   if (!data || !group) return;
-  const float factor = data->GetRadiusFactor(_laserId);
+  const float factor = data->GetRadiusFactor(id);
   const float share = splashShare * (factor - 1.0f);
   if (!(share > 0.0f)) return;
   // The hit block's position: it may have just broken, and its model hidden.
   group->MinesWithin(hit.transform().Position(), splashRadius * factor, &hit, _splashTargets);
   if (_splashTargets.empty()) return;
-  const float each = _damage * share / static_cast<float>(_splashTargets.size());
-  for (Mine::MineActor* mine : _splashTargets) mine->TakeSplashDamage(each, _laserId, turret);
+  const float each = damage * share / static_cast<float>(_splashTargets.size());
+  for (Mine::MineActor* mine : _splashTargets) mine->TakeSplashDamage(each, id, turret);
 }
 
 }  // namespace Game::Scripts::Actors::Ball

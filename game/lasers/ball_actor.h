@@ -69,6 +69,10 @@ class BallActor : public Vellmark::ManagerFramework::Actor<Vellmark::Managers::L
   /// Moves it to a world position.
   void SetPosition(glm::vec3 position) override;
 
+  /// What a shot of turret `id` carrying `damage` does to the mine it touches: the hit and
+  /// its splash, by this projectile's splash fields. Shots resolved without flying use it too.
+  void Strike(Mine::MineActor& mine, float damage, int id);
+
   float Damage() const { return _damage; }
   int LaserId() const { return _laserId; }
 
@@ -91,9 +95,9 @@ class BallActor : public Vellmark::ManagerFramework::Actor<Vellmark::Managers::L
   // Kept between hits so that a splash allocates nothing once it has grown.
   std::vector<Mine::MineActor*> _splashTargets;
 
-  void Splash(Mine::MineActor& hit, const engine::Transform* turret);
-  /// The turret that fired, or null when it is gone.
-  const engine::Transform* Turret() const;
+  void Splash(Mine::MineActor& hit, float damage, int id, const engine::Transform* turret);
+  /// Turret `id`, or null when it is gone.
+  static const engine::Transform* Turret(int id);
 };
 
 }  // namespace Game::Scripts::Actors::Ball

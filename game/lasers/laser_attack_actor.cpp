@@ -8,10 +8,12 @@
 #include <glm/trigonometric.hpp>
 
 #include "game/common/custom_manager_events.h"
+#include "game/common/fast_forward.h"
 #include "game/common/pool_manager.h"
 #include "game/economy/data_manager.h"
 #include "game/lasers/ball_actor.h"
 #include "game/lasers/damage_combo.h"
+#include "game/lasers/instant_shots.h"
 #include "game/lasers/laser_components_helper.h"
 #include "game/lasers/laser_movement_actor.h"
 #include "platform/render/line_renderer.h"
@@ -35,7 +37,10 @@ void LaserAttackActor::MB_Awake() {
   if (engine::LineRenderer* line = laserLineRenderer.Get()) lineRendererMaterial = &line->material(0);
 }
 
-void LaserAttackActor::MB_Start() { _poolManager = PoolManager::Instance(); }
+void LaserAttackActor::MB_Start() {
+  _poolManager = PoolManager::Instance();
+  _fastForward = &world().Service<FastForward>();
+}
 
 void LaserAttackActor::MB_Listen(bool status) {
   if (GameManager* game = GameManager::Instance()) {
@@ -97,24 +102,35 @@ void LaserAttackActor::Fire(float secondsAgo) {
   LaserComponentsHelper* unit = laserComponentsHelper.Get();
   engine::GameObject* muzzle = laserStartTransform.Get();
   if (!_poolManager || !unit || !muzzle) return;
+  glm::vec3 position = muzzle->transform().Position();
+  glm::quat rotation = muzzle->transform().Rotation();
+  // The turning body the muzzle sits on, while it turns.
+  InstantShots::Turning turn{};
+  bool turns = false;
+  if (LaserMovementActor* turning = unit->LaserMovementActor.Get();
+      turning && muzzle->transform().IsChildOf(turning->transform())) {
+    const engine::Transform& pivot = turning->transform();
+    turn = {pivot.Position(), pivot.Rotation() * glm::vec3(0.0f, 1.0f, 0.0f), turning->DegreesPerSecond()};
+    turns = turn.degreesPerSecond != 0.0f;
+  }
+  // A shot that fell due earlier in the frame leaves the way the turret faced then.
+  const bool turnedBack = turns && secondsAgo > 0.0f;
+  if (turnedBack) {
+    const glm::quat back = glm::angleAxis(glm::radians(-turn.degreesPerSecond * secondsAgo), turn.axis);
+    position = turn.pivot + back * (position - turn.pivot);
+    rotation = back * rotation;
+  }
+  if (FastForward::On(_fastForward)) {
+    if (!_instantShots) _instantShots = &world().Service<InstantShots>();
+    _instantShots->Fire(position, rotation, CalculateDamage(), unit->LaserID, turns ? &turn : nullptr);
+    ++_shotsFired;
+    return;
+  }
   // The pool reports a missing entry itself; the shot is skipped.
   BallActor* ball = _poolManager->GetPoolItem<BallActor>(PoolItemTypes::Ball);
   if (!ball) return;
   ball->SetCustomPosition(muzzle->transform());
-  // A shot that fell due earlier in the frame leaves the way the turret faced then.
-  if (secondsAgo > 0.0f) {
-    LaserMovementActor* turning = unit->LaserMovementActor.Get();
-    if (turning && muzzle->transform().IsChildOf(turning->transform())) {
-      const float degrees = turning->DegreesPerSecond() * secondsAgo;
-      if (degrees != 0.0f) {
-        const engine::Transform& pivot = turning->transform();
-        const glm::quat back = glm::angleAxis(glm::radians(-degrees), pivot.Rotation() * glm::vec3(0.0f, 1.0f, 0.0f));
-        engine::Transform& shot = ball->transform();
-        shot.SetPositionAndRotation(pivot.Position() + back * (shot.Position() - pivot.Position()),
-                                    back * shot.Rotation());
-      }
-    }
-  }
+  if (turnedBack) ball->transform().SetPositionAndRotation(position, rotation);
   ball->InitBall();
   ball->Shoot(CalculateDamage(), unit->LaserID);
   ++_shotsFired;

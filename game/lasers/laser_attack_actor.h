@@ -24,6 +24,8 @@ class DataManager;
 namespace Game {
 
 class DamageCombo;
+class FastForward;
+class InstantShots;
 class LaserComponentsHelper;
 class PoolManager;
 
@@ -99,6 +101,8 @@ class LaserAttackActor : public Vellmark::ManagerFramework::Actor<LaserManager> 
   engine::Ref<DamageCombo> joystickComboController;
   engine::Material* lineRendererMaterial = nullptr;
   PoolManager* _poolManager = nullptr;
+  FastForward* _fastForward = nullptr;
+  InstantShots* _instantShots = nullptr;
   float _joystickMagnitude = 0.0f;
   std::int64_t _shotsFired = 0;
 };

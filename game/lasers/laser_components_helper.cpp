@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "game/common/custom_manager_events.h"
+#include "game/common/fast_forward.h"
 #include "game/common/i_particle_event.h"
 #include "game/common/int_extensions.h"
 #include "game/common/pool_manager.h"
@@ -50,6 +51,7 @@ void LaserComponentsHelper::MB_Listen(bool status) {
 void LaserComponentsHelper::MB_Awake() {
   _dataManager = Managers::DataManager::Instance();
   _poolManager = PoolManager::Instance();
+  _fastForward = &world().Service<FastForward>();
   if (laserDataSO) {
     _laserProperty = laserDataSO->laserProperty.Clone();
   } else {
@@ -174,8 +176,9 @@ void LaserComponentsHelper::UpgradeLasers(const Arguments& arguments) {
 void LaserComponentsHelper::EarnMoneyFromMine(const Arguments& arguments) {
   float amount = arguments.Get<float>(0);
   if (arguments.Get<int>(1) != LaserID) return;
-  // A pay-out that would read "+0K" is not shown: it tells the player nothing.
-  if (world().random().Range(0, 100) >= 71 && IntExtensions::Truncate(amount) != 0) ShowEarnedMoney(amount);
+  // A pay-out that would read "+0K" is not shown: it tells the player nothing. Nor is any
+  // while the time away is played fast.
+  if (!FastForward::On(_fastForward) && world().random().Range(0, 100) >= 71 && IntExtensions::Truncate(amount) != 0) ShowEarnedMoney(amount);
   _dataManager->IncrementMoney(amount);
 }
 

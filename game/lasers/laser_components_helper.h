@@ -30,6 +30,7 @@ class LaserActor;
 class LaserMovementActor;
 class LaserAttackActor;
 class LookAtCameraActor;
+class FastForward;
 class PoolManager;
 
 class LaserComponentsHelper : public Vellmark::ManagerFramework::Actor<LaserManager> {
@@ -103,6 +104,7 @@ class LaserComponentsHelper : public Vellmark::ManagerFramework::Actor<LaserMana
   int WrapColor(int index) const;
 
   PoolManager* _poolManager = nullptr;
+  FastForward* _fastForward = nullptr;
   // Where the last money text started, and when: the next one close behind starts beside it.
   std::size_t _moneyTextLane = 0;
   double _lastMoneyTextTime = -1e9;

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "game/common/custom_manager_events.h"
+#include "game/common/fast_forward.h"
 #include "game/common/pool_manager.h"
 #include "game/economy/data_manager.h"
 #include "game/mines/mine_controller.h"
@@ -96,6 +97,7 @@ void MineActor::CreateData() {
 const MineProperty& MineActor::FullProperty() const { return _fullProperty; }
 
 void MineActor::ShowHealth() {
+  _healthShown = true;
   if (engine::Label* label = countText.Get()) label->text = engine::WithSuffix(SaturatingInt(_mineProperty.health));
 }
 
@@ -103,6 +105,7 @@ void MineActor::MB_Start() {
   _minMaxCurve = {0.8f, 1.0f};
   _poolManager = PoolManager::Instance();
   _dataManager = Game::Managers::DataManager::Instance();
+  _fastForward = &world().Service<FastForward>();
   SignMine();
   Push(CustomManagerEvents::SaveMine, {this});
   Face(vfx_brokingParticle, glm::vec3(0.0f));
@@ -130,6 +133,7 @@ void MineActor::RestoreBrokeStatus() {
 }
 
 void MineActor::MB_Update() {
+  if (!_healthShown && !FastForward::On(_fastForward)) ShowHealth();
   if (_sprayFading && vfx_brokingParticle && vfx_brokingParticle->Particles().empty()) {
     vfx_brokingParticle->gameObject().SetActive(false);
     _sprayFading = false;
@@ -157,9 +161,15 @@ void MineActor::ParticleState(bool isOpen) {
 bool MineActor::Hit(float damage, int laserID, bool splash, const engine::Transform* turret) {
   if (_isBroke) return true;
   _mineProperty.health -= damage;
-  ShowHealth();
+  // Played fast, the label is written once it ends.
+  if (FastForward::On(_fastForward)) {
+    _healthShown = false;
+  } else {
+    ShowHealth();
+  }
   _isBroke = !(_mineProperty.health > 0.0f);  // a health that is not a number counts as broken
-  if (!_isUnderAttacking) {
+  const bool shown = !FastForward::On(_fastForward);
+  if (shown && !_isUnderAttacking) {
     _isUnderAttacking = true;
     if (turret) Face(vfx_brokingParticle, turret->Position());
     ParticleState(true);
@@ -171,13 +181,22 @@ bool MineActor::Hit(float damage, int laserID, bool splash, const engine::Transf
     Broke(laserID);
   } else {
     const MineProperty& full = FullProperty();
-    float k = ClampRatio(damage / full.idealDamage, 0.1f, 1.0f);
-    SetStartSize(vfx_brokingParticle, _minMaxCurve * k);
     float r = ClampRatio(_mineProperty.health / full.health, 0.3f, 1.0f);
-    if (engine::GameObject* block = model.Get()) {
-      // A new hit takes over from the last one's scaling.
-      world().tweens().Kill(&block->transform());
-      world().tweens().ScaleTo(block->transform(), glm::vec3(r), 0.2f).SetEase(engine::Ease::OutBack).SetLink(gameObject());
+    if (!shown) {
+      // Played fast, the block only ends at the size it would have come to.
+      if (engine::GameObject* block = model.Get()) block->transform().SetLocalScale(glm::vec3(r));
+    } else {
+      float k = ClampRatio(damage / full.idealDamage, 0.1f, 1.0f);
+      SetStartSize(vfx_brokingParticle, _minMaxCurve * k);
+      if (engine::GameObject* block = model.Get()) {
+        // A new hit takes over from the last one's scaling.
+        _scaleTween.Kill();
+        _scaleTween = world()
+                          .tweens()
+                          .ScaleTo(block->transform(), glm::vec3(r), 0.2f)
+                          .SetEase(engine::Ease::OutBack)
+                          .SetLink(gameObject());
+      }
     }
     // The turret that fired is paid at its own income level, whichever one the player watches.
     float income = _dataManager ? _dataManager->GetIncomeFactor(laserID) : 1.0f;
@@ -203,7 +222,7 @@ void MineActor::Broke(int laserID) {
     _indexKnown = true;
     _mineIndex = manager->IndexOf(*this);
   }
-  PlayBreakBursts();
+  if (!FastForward::On(_fastForward)) PlayBreakBursts();
   // Hidden and told to its group first: when this was the level's last mine, the level
   // ends inside MineBroke.
   SetActive(modelCollider, false);

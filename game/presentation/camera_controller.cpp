@@ -6,6 +6,7 @@
 
 #include "game/common/custom_manager_events.h"
 #include "game/lasers/laser_manager.h"
+#include "platform/input.h"
 #include "platform/render/virtual_camera.h"
 #include "platform/transform.h"
 #include "platform/tween.h"

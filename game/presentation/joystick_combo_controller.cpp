@@ -6,6 +6,7 @@
 
 #include "game/common/custom_manager_events.h"
 #include "game/presentation/joystick.h"
+#include "platform/input.h"
 #include "platform/world.h"
 #include "shell/level_manager.h"
 

@@ -4,6 +4,7 @@
 
 #include "game/lasers/laser_manager.h"
 #include "game/presentation/joystick.h"
+#include "platform/input.h"
 #include "platform/world.h"
 
 namespace Game {

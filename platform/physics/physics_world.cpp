@@ -94,7 +94,6 @@ void PhysicsWorld::Impl::PublishForRays(Slot& slot) {
 // Moving colliders reach Bullet only when a ray needs them, not at every step.
 void PhysicsWorld::Impl::PublishMovingForRays() {
   if (!raysStale) return;
-  if (movingStale) RebuildMoving();
   for (std::uint32_t index : moving) PublishForRays(slots[index]);
   raysStale = false;
 }
@@ -159,19 +158,26 @@ void PhysicsWorld::Impl::ReadDirty() {
   dirty.clear();
 }
 
-void PhysicsWorld::Impl::RebuildMoving() {
-  moving.clear();
-  for (std::uint32_t i = 0; i < slots.size(); ++i) {
-    if (slots[i].collider && slots[i].active && slots[i].body) moving.push_back(i);
+void PhysicsWorld::Impl::Track(std::uint32_t index) {
+  Slot& slot = slots[index];
+  const bool moves = slot.collider && slot.active && slot.body;
+  if (moves == (slot.movingAt >= 0)) return;
+  if (moves) {
+    slot.movingAt = static_cast<std::int32_t>(moving.size());
+    moving.push_back(index);
+  } else {
+    const auto at = static_cast<std::size_t>(slot.movingAt);
+    moving[at] = moving.back();
+    slots[moving[at]].movingAt = static_cast<std::int32_t>(at);
+    moving.pop_back();
+    slot.movingAt = -1;
   }
-  movingStale = false;
   sweepStale = true;
 }
 
 // Each moving collider's path starts where its object stands now, so a teleport between
 // steps (a pooled shot placed at the muzzle) is not swept.
 void PhysicsWorld::Impl::StartPaths() {
-  if (movingStale) RebuildMoving();
   for (std::uint32_t index : moving) {
     auto& slot = slots[index];
     ReadPose(slot);
@@ -243,22 +249,23 @@ void PhysicsWorld::Impl::Consider(std::uint32_t a, std::uint32_t b) {
 // other by a sweep along x; the pairs that touch, sorted by key.
 void PhysicsWorld::Impl::FindTouching() {
   found.clear();
+  const btDbvtNode* root = staticTree.m_root;
   for (std::uint32_t index : moving) {
+    if (!root) break;
     const Slot& slot = slots[index];
-    if (!staticTree.m_root) break;
+    const btDbvtVolume path = btDbvtVolume::FromMM(ToBt(slot.lo), ToBt(slot.hi));
+    if (!Intersect(root->volume, path)) continue;
     stack.clear();
-    stack.push_back(staticTree.m_root);
+    stack.push_back(root);
     while (!stack.empty()) {
       const btDbvtNode* node = stack.back();
       stack.pop_back();
-      const btVector3& mins = node->volume.Mins();
-      const btVector3& maxs = node->volume.Maxs();
-      if (!Overlap(slot.lo, slot.hi, ToGlm(mins), ToGlm(maxs))) continue;
-      if (node->isinternal()) {
-        stack.push_back(node->childs[0]);
-        stack.push_back(node->childs[1]);
-      } else {
+      if (node->isleaf()) {
         Consider(index, static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(node->data)));
+        continue;
+      }
+      for (const btDbvtNode* child : node->childs) {
+        if (Intersect(child->volume, path)) stack.push_back(child);
       }
     }
   }
@@ -425,7 +432,7 @@ void PhysicsWorld::_EnableCollider(Collider& collider) {
   // Read at the next step (or ray): whoever enabled it may still be placing it this frame.
   // Bullet keeps its proxy where it was; nothing is taken out or put back.
   m.MarkDirty(static_cast<std::uint32_t>(collider._Slot()));
-  m.movingStale = true;
+  m.Track(static_cast<std::uint32_t>(collider._Slot()));
 }
 
 void PhysicsWorld::_DisableCollider(Collider& collider) {
@@ -452,7 +459,7 @@ void PhysicsWorld::_DisableCollider(Collider& collider) {
     if (otherHeard) m.pendingExits.push_back({other, m.slots[other].generation, Ref<Collider>(&collider)});
     return true;
   });
-  m.movingStale = true;
+  m.Track(index);
 }
 
 void PhysicsWorld::_ReleaseCollider(Collider& collider) {
@@ -486,9 +493,9 @@ void PhysicsWorld::_EnableBody(Rigidbody& body) {
     if (slot.collider && &slot.collider->gameObject() == &body.gameObject() && slot.body != &body) {
       slot.body = &body;
       if (slot.active) m.MarkDirty(i);  // leaves the static tree
+      m.Track(i);
     }
   }
-  m.movingStale = true;
 }
 
 void PhysicsWorld::_DisableBody(Rigidbody& body) {
@@ -504,9 +511,9 @@ void PhysicsWorld::_DisableBody(Rigidbody& body) {
     if (slot.body == &body) {
       slot.body = nullptr;
       if (slot.active) m.MarkDirty(i);  // joins the static tree where it stands
+      m.Track(i);
     }
   }
-  m.movingStale = true;
 }
 
 }  // namespace engine

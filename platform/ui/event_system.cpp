@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/game_object.h"
+#include "platform/input.h"
 #include "platform/world.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"

@@ -14,6 +14,7 @@
 #include "game/mines/mine_actor.h"
 #include "game/presentation/camera_controller.h"
 #include "game/presentation/celebration_actor.h"
+#include "platform/input.h"
 #include "platform/render/virtual_camera.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"

@@ -35,6 +35,7 @@
 #include "game/presentation/game_ui_actor.h"
 #include "game/presentation/joystick.h"
 #include "game/presentation/joystick_combo_controller.h"
+#include "platform/input.h"
 #include "platform/render/camera.h"
 #include "platform/render/virtual_camera.h"
 #include "platform/resources.h"

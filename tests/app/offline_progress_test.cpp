@@ -107,8 +107,14 @@ TEST_F(SaveRuns, TimeAwayEarnsWhatTheSameTimeOfPlayEarns) {
   ASSERT_TRUE(caught.contains("away")) << out.str();
   EXPECT_EQ(caught["away"]["seconds"], kSeconds);
   EXPECT_NEAR(caught["away"]["money"].get<double>() / earned, 1.0, 0.05) << earned;
-  // What it earned stays: the run's one frame after it adds only the shots still flying.
+  // What it earned stays: the run's one frame after it adds next to nothing.
   EXPECT_NEAR(caught["money"].get<double>() - startMoney, caught["away"]["money"].get<double>(), 0.001 * earned);
+  // Nothing was shown: no effect or floating text was ever asked of the pool.
+  for (const auto& [kind, size] : caught["pools"].items()) {
+    if (kind != "Ball") {
+      EXPECT_EQ(size, 0) << kind;
+    }
+  }
   // Blocks broken count the same way, from the save's own.
   const int brokenInPlay = played["minesBroken"].get<int>() - savedBroken;
   EXPECT_NEAR(caught["away"]["minesBroken"].get<double>(), brokenInPlay, std::max(2.0, 0.05 * brokenInPlay));

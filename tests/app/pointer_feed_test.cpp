@@ -5,6 +5,7 @@
 
 #include "app/autoplay.h"
 #include "app/input_script.h"
+#include "platform/input.h"
 #include "platform/world.h"
 
 namespace app {

@@ -25,6 +25,7 @@
 #include "game/mines/mine_data.h"
 #include "game/presentation/camera_controller.h"
 #include "platform/console.h"
+#include "platform/input.h"
 #include "platform/render/camera.h"
 #include "platform/render/virtual_camera.h"
 #include "platform/resources.h"

@@ -17,6 +17,7 @@
 #include "app/headless_runner.h"
 #include "game/common/pool_manager.h"
 #include "game/presentation/settings_menu_actor.h"
+#include "platform/input.h"
 #include "platform/resources.h"
 #include "platform/services/audio_player.h"
 #include "platform/services/haptics_player.h"

@@ -12,6 +12,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/input.h"
 #include "tests/shell/plain_levels.h"
 #include "platform/services/analytics_client.h"
 #include "platform/services/haptics_player.h"

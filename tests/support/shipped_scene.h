@@ -10,6 +10,7 @@
 
 #include "app/component_registry.h"
 #include "app/game_session.h"
+#include "platform/input.h"
 #include "platform/resources.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/world.h"

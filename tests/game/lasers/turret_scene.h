@@ -21,6 +21,7 @@
 #include "game/lasers/laser_manager.h"
 #include "game/lasers/laser_movement_actor.h"
 #include "game/lasers/unlock_laser_canvas_actor.h"
+#include "platform/input.h"
 #include "platform/physics/collider.h"
 #include "platform/render/camera.h"
 #include "platform/render/renderer.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/common/custom_manager_events.h"
+#include "platform/input.h"
 #include "platform/tween.h"
 #include "tests/game/presentation/presentation_scene.h"
 

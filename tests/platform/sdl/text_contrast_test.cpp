@@ -20,6 +20,7 @@
 #include "game/mines/mine_actor.h"
 #include "game/presentation/combo_ui_actor.h"
 #include "game/presentation/game_ui_actor.h"
+#include "platform/input.h"
 #include "platform/resources.h"
 #include "platform/sdl/frame_capture.h"
 #include "platform/sdl/gl_scene_renderer.h"

@@ -1,0 +1,87 @@
+#include "game/lasers/instant_shots.h"
+
+#include <gtest/gtest.h>
+
+#include "game/common/fast_forward.h"
+#include "platform/physics/rigidbody.h"
+#include "tests/game/lasers/laser_attack_scene.h"
+
+namespace {
+
+using qbtest::FiringScene;
+
+class InstantShotsTest : public FiringScene {
+ protected:
+  bool BodiesResting() {
+    for (qbtest::BallActor* ball : Balls()) {
+      if (ball->GetComponent<engine::Rigidbody>()->enabled()) return false;
+    }
+    return true;
+  }
+};
+
+// Played fast, a shot hits the block in front of the muzzle as it is fired and pays what a
+// flying one pays when it lands; no projectile leaves the pool, none is even moved.
+TEST_F(InstantShotsTest, PlayedFastAShotHitsAsItIsFiredAndNothingFlies) {
+  asset->laserProperty.perAttackDuration = 0.5f;
+  OpenFiring(true, 1e6f);
+  Data().turnSpeedFactor = 1.0f;
+  Play();
+  // A flying shot first, for its pay-out.
+  const std::int64_t flyingBefore = attacks[0]->ShotsFired();
+  Steps(20, 0.05f);
+  ASSERT_GT(attacks[0]->ShotsFired(), flyingBefore);
+  ASSERT_FALSE(recorder->earned.empty());
+  const float flyingPay = recorder->earned[0].amount;
+  for (int i = 0; i < 20 && InFlight() > 0; ++i) Steps(1, 0.05f);
+  ASSERT_EQ(InFlight(), 0);
+
+  recorder->earned.clear();
+  const float health = mineActors[0]->GetMineProperty().health;
+  const std::int64_t fired = attacks[0]->ShotsFired();
+  {
+    Game::FastForwardScope fast(*world);
+    EXPECT_TRUE(BodiesResting());
+    for (int i = 0; i < 40; ++i) {
+      Steps(1, 0.05f);
+      ASSERT_EQ(InFlight(), 0);
+      const auto shots = static_cast<float>(attacks[0]->ShotsFired() - fired);
+      // Each hit is in as soon as the frame that fired it ends.
+      ASSERT_FLOAT_EQ(mineActors[0]->GetMineProperty().health, health - shots * attacks[0]->CalculateDamage()) << i;
+    }
+  }
+  const std::int64_t shots = attacks[0]->ShotsFired() - fired;
+  EXPECT_EQ(shots, 4);
+  ASSERT_EQ(static_cast<std::int64_t>(recorder->earned.size()), shots);
+  for (const auto& earn : recorder->earned) {
+    EXPECT_EQ(earn.laserID, 0);
+    EXPECT_FLOAT_EQ(earn.amount, flyingPay);
+  }
+  // Afterwards shots fly again.
+  EXPECT_FALSE(BodiesResting());
+  const std::int64_t after = attacks[0]->ShotsFired();
+  for (int i = 0; i < 20 && attacks[0]->ShotsFired() == after; ++i) Steps(1, 0.05f);
+  EXPECT_EQ(InFlight(), 1);
+}
+
+// Played fast, a breaking hit requests no effect from the pool and shows no spray, and a
+// block hit without breaking is left at the size its hits bring it to.
+TEST_F(InstantShotsTest, PlayedFastNothingIsShown) {
+  asset->laserProperty.perAttackDuration = 0.25f;
+  OpenFiring(true, 350.0f);  // four shots of 100
+  Data().turnSpeedFactor = 1.0f;
+  Play();
+  Game::FastForwardScope fast(*world);
+  Steps(6, 0.05f);
+  ASSERT_EQ(attacks[0]->ShotsFired(), 1);
+  qbtest::MineActor& mine = *mineActors[0];
+  EXPECT_FLOAT_EQ(mine.model->transform().LocalScale().x, 250.0f / 350.0f);
+  EXPECT_FALSE(mine.vfx_brokingParticle->isEmitting());
+  Steps(15, 0.05f);
+  EXPECT_TRUE(mine._isBroke);
+  EXPECT_FALSE(mine.modelCollider->ActiveSelf());
+  // This scene's pool has projectiles only: an effect asked for would be an error.
+  EXPECT_EQ(console->Count(engine::LogType::Error), 0);
+}
+
+}  // namespace

@@ -130,6 +130,7 @@ class MineActor : public Vellmark::ManagerFramework::Actor<Vellmark::Managers::L
   PoolManager* _poolManager = nullptr;
   Game::Managers::DataManager* _dataManager = nullptr;
   FastForward* _fastForward = nullptr;
+  bool _healthShown = false;
   engine::Ref<MineController> _myMineController;
   bool _isUnderAttacking = false;
   bool _sprayFading = false;  // closed, its object put to sleep when the last particle dies

@@ -1,5 +1,6 @@
-// Making up for time away from the shipped late-game save (an hour of autoplay: four turrets,
-// two of them upgraded far), as a launch after that long would.
+// Making up for time away from the shipped late-game save (an hour of autoplay, made by
+// bench/saves/make_late_game.py: level 4, all five turrets unlocked and upgraded), as a
+// launch after that long would.
 
 #include <benchmark/benchmark.h>
 

@@ -10,10 +10,11 @@
 
 namespace Vellmark::ManagerFramework {
 
-#if __has_include(<source_location>)
+#if defined(__cpp_lib_source_location)
 using SourceLocation = std::source_location;
 #else
-/// Where a log call is, for a standard library without std::source_location (the web build's):
+/// Where a log call is, for a standard library without std::source_location (the web build's,
+/// and g++'s library under a clang that lacks the builtin it needs):
 /// the compiler's builtins give the function's short name, file and line.
 struct SourceLocation {
   static constexpr SourceLocation current(const char* function = __builtin_FUNCTION(),

@@ -29,6 +29,8 @@ bool RefRunsBefore(const Ref<Component>& a, const Ref<Component>& b) {
 }
 
 void SortByRunOrder(std::vector<Ref<Component>>& components) {
+  // Mostly in order already; the stable sort would take a buffer for nothing.
+  if (std::is_sorted(components.begin(), components.end(), RefRunsBefore)) return;
   std::stable_sort(components.begin(), components.end(), RefRunsBefore);
 }
 
@@ -209,9 +211,18 @@ void World::_PropagateActive(GameObject& object) {
     if (!now) _routines.StopAll(c);
     _RefreshComponent(c);
   }
-  // Copy: an OnEnable/OnDisable may re-parent children.
-  std::vector<Transform*> children = object.transform().Children();
-  for (Transform* child : children) _PropagateActive(child->gameObject());
+  // Copied, as an OnEnable/OnDisable may re-parent children: onto one stack that every
+  // level of the walk shares, each level's copy above its parent's.
+  const std::size_t base = _activeWalk.size();
+  const std::vector<Transform*>& children = object.transform().Children();
+  _activeWalk.insert(_activeWalk.end(), children.begin(), children.end());
+  const std::size_t end = _activeWalk.size();
+  struct Trim {
+    std::vector<Transform*>& stack;
+    std::size_t size;
+    ~Trim() { stack.resize(size); }
+  } trim{_activeWalk, base};
+  for (std::size_t i = base; i < end; ++i) _PropagateActive(_activeWalk[i]->gameObject());
 }
 
 void World::_OnParentChanged(GameObject& object) {
@@ -377,13 +388,16 @@ void World::_InsertLive(Component& c) {
 void World::_RunPendingStarts() {
   // Starts may create components that want their own Start before the first Update.
   while (!_pendingStart.empty()) {
-    std::vector<Ref<Component>> batch = std::exchange(_pendingStart, {});
+    // The two lists trade buffers, so starts cost no allocation once they have grown.
+    std::vector<Ref<Component>> batch = std::exchange(_pendingStart, std::move(_startBatch));
     SortByRunOrder(batch);
     for (Ref<Component>& ref : batch) {
       Component* c = ref.Get();
       if (!c) continue;
       _lifecycle->TryStart(*c, [&] { _InsertLive(*c); });
     }
+    batch.clear();
+    _startBatch = std::move(batch);
   }
 }
 

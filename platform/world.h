@@ -235,6 +235,8 @@ class World {
   std::vector<Component*> _updateLive;
   std::vector<Component*> _lateUpdateLive;
   std::vector<Ref<Component>> _pendingStart;
+  std::vector<Ref<Component>> _startBatch;  // empty; keeps its buffer for the next batch
+  std::vector<Transform*> _activeWalk;      // children copied by activation walks
   std::vector<Ref<Object>> _destroyQueue;
   std::vector<Ref<Component>> _built;                 // added during a build, awaiting Awake
   int _buildDepth = 0;

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "game/common/fast_forward.h"
 #include "platform/tween.h"
 #include "shell/level_manager.h"
 
@@ -40,6 +41,7 @@ void DataManager::MB_Listen(bool status) {
 }
 
 void DataManager::MB_Start() {
+  _fastForward = &world().Service<FastForward>();
   _moneyData = MoneyData::Get("default");
   if (!_moneyData) {
     _moneyData = MoneyData::New();
@@ -97,7 +99,7 @@ void DataManager::IncrementMoney(float amount) {
     return;
   }
   _moneyData->IncrementMoney(amount);
-  PublishMoney();
+  if (!FastForward::On(_fastForward)) PublishMoney();
 }
 
 void DataManager::DecrementMoney(float amount) {

@@ -15,8 +15,11 @@
 #include "game/economy/upgrade_data.h"
 #include "game/economy/upgrade_types.h"
 
-namespace Game::Managers {
+namespace Game {
+class FastForward;
+}
 
+namespace Game::Managers {
 
 class DataManager : public Vellmark::ManagerFramework::Manager<DataManager> {
  public:
@@ -32,11 +35,14 @@ class DataManager : public Vellmark::ManagerFramework::Manager<DataManager> {
 
   /// The money held; 0 before start.
   float Money() const { return _moneyData ? _moneyData->Money : 0.0f; }
-  /// Adds `amount`, stores it and publishes "ShowMoney" with the new total. An amount that
-  /// is not finite is refused with an error line.
+  /// Adds `amount`, stores it and publishes "ShowMoney" with the new total (not while the
+  /// game is played fast: the total is shown once it ends). An amount that is not finite is
+  /// refused with an error line.
   void IncrementMoney(float amount);
   /// Subtracts `amount` the same way; it does not refuse a negative result: callers check.
   void DecrementMoney(float amount);
+  /// Publishes "ShowMoney" with the total.
+  void PublishMoney();
 
   // Level increments: no bound check and no save (callers test the highest level first and
   // save afterwards).
@@ -108,9 +114,9 @@ class DataManager : public Vellmark::ManagerFramework::Manager<DataManager> {
   void LoadUpgrades();
   /// The record to change; loads the list first if the 0.01 s timer has not yet.
   UpgradeData& WritableRecord(int laserIndex);
-  void PublishMoney();
 
   std::shared_ptr<MoneyData> _moneyData;
+  const FastForward* _fastForward = nullptr;
   std::shared_ptr<LaserUpgradeData> _laserUpgradeData;
   std::size_t _turretCount = 0;
 };

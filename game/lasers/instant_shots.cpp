@@ -8,6 +8,7 @@
 
 #include "game/common/fast_forward.h"
 #include "game/common/pool_manager.h"
+#include "game/economy/data_manager.h"
 #include "game/lasers/ball_actor.h"
 #include "game/mines/mine_data_manager.h"
 #include "platform/physics/collider.h"
@@ -41,6 +42,8 @@ FastForwardScope::~FastForwardScope() {
   }
   if (SoundManager* sounds = SoundManager::Instance()) sounds->SetHeld(false);
   _world.Service<FastForward>().on = false;
+  // The money shown stood still meanwhile.
+  if (auto* data = Managers::DataManager::Instance()) data->PublishMoney();
 }
 
 bool InstantShots::Ready() {

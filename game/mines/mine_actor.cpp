@@ -97,6 +97,7 @@ void MineActor::CreateData() {
 const MineProperty& MineActor::FullProperty() const { return _fullProperty; }
 
 void MineActor::ShowHealth() {
+  _healthShown = true;
   if (engine::Label* label = countText.Get()) label->text = engine::WithSuffix(SaturatingInt(_mineProperty.health));
 }
 
@@ -132,6 +133,7 @@ void MineActor::RestoreBrokeStatus() {
 }
 
 void MineActor::MB_Update() {
+  if (!_healthShown && !FastForward::On(_fastForward)) ShowHealth();
   if (_sprayFading && vfx_brokingParticle && vfx_brokingParticle->Particles().empty()) {
     vfx_brokingParticle->gameObject().SetActive(false);
     _sprayFading = false;
@@ -159,7 +161,12 @@ void MineActor::ParticleState(bool isOpen) {
 bool MineActor::Hit(float damage, int laserID, bool splash, const engine::Transform* turret) {
   if (_isBroke) return true;
   _mineProperty.health -= damage;
-  ShowHealth();
+  // Played fast, the label is written once it ends.
+  if (FastForward::On(_fastForward)) {
+    _healthShown = false;
+  } else {
+    ShowHealth();
+  }
   _isBroke = !(_mineProperty.health > 0.0f);  // a health that is not a number counts as broken
   const bool shown = !FastForward::On(_fastForward);
   if (shown && !_isUnderAttacking) {
@@ -183,8 +190,12 @@ bool MineActor::Hit(float damage, int laserID, bool splash, const engine::Transf
       SetStartSize(vfx_brokingParticle, _minMaxCurve * k);
       if (engine::GameObject* block = model.Get()) {
         // A new hit takes over from the last one's scaling.
-        world().tweens().Kill(&block->transform());
-        world().tweens().ScaleTo(block->transform(), glm::vec3(r), 0.2f).SetEase(engine::Ease::OutBack).SetLink(gameObject());
+        _scaleTween.Kill();
+        _scaleTween = world()
+                          .tweens()
+                          .ScaleTo(block->transform(), glm::vec3(r), 0.2f)
+                          .SetEase(engine::Ease::OutBack)
+                          .SetLink(gameObject());
       }
     }
     // The turret that fired is paid at its own income level, whichever one the player watches.

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 
 #include "framework/actor.h"
 #include "game/common/i_take_damage.h"
@@ -14,6 +15,7 @@
 #include "platform/ref.h"
 #include "platform/render/material.h"
 #include "platform/render/renderer.h"
+#include "platform/tween.h"
 #include "platform/ui/label.h"
 
 namespace Vellmark::Managers {
@@ -95,6 +97,15 @@ class MineActor : public Vellmark::ManagerFramework::Actor<Vellmark::Managers::L
   /// The group this mine belongs to where it stands now: the MineController on its
   /// parent's parent, or null.
   MineController* FindGroup() const;
+  /// Where the block stands. Blocks stay where the level put them, so the world position
+  /// (a walk up the hierarchy) is read once, when first asked, in play.
+  glm::vec3 FieldPosition() const {
+    if (!_fieldPositionKnown) {
+      _fieldPosition = transform().Position();
+      _fieldPositionKnown = true;
+    }
+    return _fieldPosition;
+  }
 
  protected:
   void MB_Awake() override;
@@ -119,6 +130,7 @@ class MineActor : public Vellmark::ManagerFramework::Actor<Vellmark::Managers::L
   PoolManager* _poolManager = nullptr;
   Game::Managers::DataManager* _dataManager = nullptr;
   FastForward* _fastForward = nullptr;
+  bool _healthShown = false;
   engine::Ref<MineController> _myMineController;
   bool _isUnderAttacking = false;
   bool _sprayFading = false;  // closed, its object put to sleep when the last particle dies
@@ -126,6 +138,9 @@ class MineActor : public Vellmark::ManagerFramework::Actor<Vellmark::Managers::L
   // Position in the level's list, looked up when the stored state is restored; -1 when absent.
   int _mineIndex = -1;
   bool _indexKnown = false;
+  engine::Tween _scaleTween;  // the block's scaling after the last hit
+  mutable glm::vec3 _fieldPosition{0.0f};
+  mutable bool _fieldPositionKnown = false;
 };
 
 }  // namespace Game::Scripts::Actors::Mine

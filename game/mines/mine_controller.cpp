@@ -119,7 +119,7 @@ void MineController::MinesWithin(glm::vec3 centre, float radius, const MineActor
     for (const auto& ref : mines) {
       MineActor* mine = ref.Get();
       if (!mine || mine == except) continue;
-      const glm::vec3 d = mine->transform().Position() - centre;
+      const glm::vec3 d = mine->FieldPosition() - centre;
       if (d.x * d.x + d.y * d.y + d.z * d.z <= limit) out.push_back(mine);
     }
   }

@@ -70,9 +70,14 @@ void GameUiActor::Toast(std::string_view text, bool isPositive, float holdSecond
 }
 
 void GameUiActor::OnUiMoneyShow(const Arguments& arguments) {
-  if (engine::Label* label = txt_money.Get()) {
-    IntExtensions::AssignMoney(label->text, arguments.Get<float>(0));
-  }
+  engine::Label* label = txt_money.Get();
+  if (!label) return;
+  // The total moves on every hit, the whole amount it shows far less often.
+  const float money = arguments.Get<float>(0);
+  const int whole = IntExtensions::Truncate(money);
+  if (_shownMoney == whole) return;
+  _shownMoney = whole;
+  IntExtensions::AssignMoney(label->text, money);
 }
 
 void GameUiActor::CustomPlay() {

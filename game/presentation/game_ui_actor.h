@@ -2,6 +2,8 @@
 // The in-game HUD: the money counter, the mine station label, information toasts and the
 // custom play button, on top of the shell's menus.
 
+#include <optional>
+
 #include "platform/color.h"
 #include "platform/ref.h"
 #include "platform/ui/label.h"
@@ -48,6 +50,7 @@ class GameUiActor : public Vellmark::Actors::UiActor {
   void OnUiMoneyShow(const Arguments& arguments);
 
   bool _toldNotKept = false;
+  std::optional<int> _shownMoney;  // the whole amount the counter's text was made for
 };
 
 }  // namespace Game

@@ -59,17 +59,20 @@ int UpgradeMenuActor::CurrentLaserID() const {
   return lasers ? lasers->CurrentLaserID() : 0;
 }
 
-UpgradeMenuActor::Offer UpgradeMenuActor::CurrentOffer(int c) const {
+UpgradeMenuActor::Offer UpgradeMenuActor::CurrentOffer(int c, bool levelText) const {
   const Managers::DataManager& d = *Data();
+  auto text = [levelText](auto&& make) { return levelText ? make() : std::string(); };
   switch (upgradeType) {
-    case UpgradeTypes::Income: return {true, d.GetIncomePrice(c), d.GetIncome_UpgradeLevel(c), d.IsIncomeMax(c)};
-    case UpgradeTypes::Power: return {true, d.GetPowerPrice(c), d.GetPower_UpgradeLevel(c), d.IsPowerMax(c)};
+    case UpgradeTypes::Income:
+      return {true, d.GetIncomePrice(c), text([&] { return d.GetIncome_UpgradeLevel(c); }), d.IsIncomeMax(c)};
+    case UpgradeTypes::Power:
+      return {true, d.GetPowerPrice(c), text([&] { return d.GetPower_UpgradeLevel(c); }), d.IsPowerMax(c)};
     case UpgradeTypes::AttackCapacity:
-      return {true, d.GetRadiusPrice(c), d.GetRadius_UpgradeLevel(c), d.IsRadiusMax(c)};
+      return {true, d.GetRadiusPrice(c), text([&] { return d.GetRadius_UpgradeLevel(c); }), d.IsRadiusMax(c)};
     case UpgradeTypes::TurnSpeed:
-      return {true, d.GetTurnSpeedPrice(c), d.GetTurnSpeedUpgradeLevel(c), d.IsTurnSpeedMax(c)};
+      return {true, d.GetTurnSpeedPrice(c), text([&] { return d.GetTurnSpeedUpgradeLevel(c); }), d.IsTurnSpeedMax(c)};
     case UpgradeTypes::FireRate:
-      return {true, d.GetFireRatePrice(c), d.GetFireRateUpgradeLevel(c), d.IsFireRateMax(c)};
+      return {true, d.GetFireRatePrice(c), text([&] { return d.GetFireRateUpgradeLevel(c); }), d.IsFireRateMax(c)};
   }
   return {};
 }
@@ -129,7 +132,7 @@ void UpgradeMenuActor::Btn_BuyClick() {
 
 float UpgradeMenuActor::GetCurrentCost() const {
   if (!Data()) return std::numeric_limits<float>::infinity();
-  Offer offer = CurrentOffer(CurrentLaserID());
+  Offer offer = CurrentOffer(CurrentLaserID(), false);
   // A kind at its highest level can no longer be bought, whatever its last price was.
   if (!offer.known || offer.isMax) return std::numeric_limits<float>::infinity();
   return static_cast<float>(offer.price);

@@ -73,7 +73,8 @@ class UpgradeMenuActor : public Vellmark::ManagerFramework::Actor<Vellmark::Mana
     std::string levelText;
     bool isMax = false;
   };
-  Offer CurrentOffer(int laserIndex) const;
+  /// Without `levelText` the level's text is left empty: the price check runs on every hit.
+  Offer CurrentOffer(int laserIndex, bool levelText = true) const;
   int CurrentLaserID() const;
   Managers::DataManager* Data() const;
   void Bought();

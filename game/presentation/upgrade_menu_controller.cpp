@@ -1,6 +1,7 @@
 #include "game/presentation/upgrade_menu_controller.h"
 
 #include "game/common/custom_manager_events.h"
+#include "game/common/fast_forward.h"
 #include "game/economy/data_manager.h"
 #include "game/lasers/laser_components_helper.h"
 #include "game/lasers/laser_manager.h"
@@ -31,6 +32,7 @@ void UpgradeMenuController::MB_Listen(bool status) {
 }
 
 void UpgradeMenuController::MB_Awake() {
+  _fastForward = &world().Service<FastForward>();
   if (btn_UpgradeMenu) btn_UpgradeMenu->AddListener(this, [this] { OpenUpgradeMenu(); });
   if (btn_UpgradeClose) btn_UpgradeClose->AddListener(this, [this] { CloseUpgradeMenu(); });
 }
@@ -80,7 +82,10 @@ void UpgradeMenuController::GameStatusGameOver(const Arguments&) { ShowMenu(); }
 
 void UpgradeMenuController::UpgradeMenuStatus(const Arguments&) { ShowMenu(); }
 
-void UpgradeMenuController::EarnMoneyFromMine(const Arguments&) { RefreshMarker(); }
+void UpgradeMenuController::EarnMoneyFromMine(const Arguments&) {
+  // Played fast, the money shown once it ends refreshes the marker.
+  if (!FastForward::On(_fastForward)) RefreshMarker();
+}
 
 void UpgradeMenuController::ShowMoney(const Arguments&) { RefreshMarker(); }
 

@@ -13,6 +13,7 @@
 
 namespace Game {
 
+class FastForward;
 class UpgradeMenuActor;
 namespace Managers {
 class DataManager;
@@ -69,6 +70,7 @@ class UpgradeMenuController : public Vellmark::ManagerFramework::Actor<Vellmark:
   Managers::DataManager* Data() const;
 
   Managers::DataManager* _dataManager = nullptr;
+  const FastForward* _fastForward = nullptr;
 };
 
 }  // namespace Game

@@ -94,7 +94,6 @@ void PhysicsWorld::Impl::PublishForRays(Slot& slot) {
 // Moving colliders reach Bullet only when a ray needs them, not at every step.
 void PhysicsWorld::Impl::PublishMovingForRays() {
   if (!raysStale) return;
-  if (movingStale) RebuildMoving();
   for (std::uint32_t index : moving) PublishForRays(slots[index]);
   raysStale = false;
 }
@@ -159,19 +158,26 @@ void PhysicsWorld::Impl::ReadDirty() {
   dirty.clear();
 }
 
-void PhysicsWorld::Impl::RebuildMoving() {
-  moving.clear();
-  for (std::uint32_t i = 0; i < slots.size(); ++i) {
-    if (slots[i].collider && slots[i].active && slots[i].body) moving.push_back(i);
+void PhysicsWorld::Impl::Track(std::uint32_t index) {
+  Slot& slot = slots[index];
+  const bool moves = slot.collider && slot.active && slot.body;
+  if (moves == (slot.movingAt >= 0)) return;
+  if (moves) {
+    slot.movingAt = static_cast<std::int32_t>(moving.size());
+    moving.push_back(index);
+  } else {
+    const auto at = static_cast<std::size_t>(slot.movingAt);
+    moving[at] = moving.back();
+    slots[moving[at]].movingAt = static_cast<std::int32_t>(at);
+    moving.pop_back();
+    slot.movingAt = -1;
   }
-  movingStale = false;
   sweepStale = true;
 }
 
 // Each moving collider's path starts where its object stands now, so a teleport between
 // steps (a pooled shot placed at the muzzle) is not swept.
 void PhysicsWorld::Impl::StartPaths() {
-  if (movingStale) RebuildMoving();
   for (std::uint32_t index : moving) {
     auto& slot = slots[index];
     ReadPose(slot);
@@ -234,6 +240,11 @@ void PhysicsWorld::Impl::Consider(std::uint32_t a, std::uint32_t b) {
   if (!sa.active || !sb.active || !(sa.body || sb.body)) return;
   if (sa.body && sa.body == sb.body) return;  // the colliders of one body move as one
   if (!sa.collider->isTrigger && !sb.collider->isTrigger) return;
+  if (anyLayerIgnored) {
+    const int la = sa.collider->gameObject().Layer();
+    const int lb = sb.collider->gameObject().Layer();
+    if (la >= 0 && la < 32 && lb >= 0 && lb < 32 && (ignoredLayers[la] >> lb & 1u)) return;
+  }
   // The box test's rounding depends on the order; keep the one Bullet's pair would give.
   std::optional<float> when = sa.order < sb.order ? Touch(sa, sb) : Touch(sb, sa);
   if (when) found.push_back({PairKey(a, b), *when});
@@ -373,6 +384,26 @@ std::optional<RaycastHit> PhysicsWorld::RaycastFromScreen(const glm::mat4& viewP
   return Raycast(ScreenPointToRay(viewProjection, pixel, _world.screenSize()), maxDistance, mask, hitTriggers);
 }
 
+void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
+  if (layerA < 0 || layerA >= 32 || layerB < 0 || layerB >= 32) return;
+  auto& layers = _impl->ignoredLayers;
+  const auto a = static_cast<std::size_t>(layerA);
+  const auto b = static_cast<std::size_t>(layerB);
+  if (ignore) {
+    layers[a] |= 1u << b;
+    layers[b] |= 1u << a;
+  } else {
+    layers[a] &= ~(1u << b);
+    layers[b] &= ~(1u << a);
+  }
+  _impl->anyLayerIgnored = std::any_of(layers.begin(), layers.end(), [](std::uint32_t bits) { return bits != 0; });
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int layerA, int layerB) const {
+  if (layerA < 0 || layerA >= 32 || layerB < 0 || layerB >= 32) return false;
+  return (_impl->ignoredLayers[static_cast<std::size_t>(layerA)] >> layerB & 1u) != 0;
+}
+
 std::size_t PhysicsWorld::ContactCount() const { return _impl->contacts.size(); }
 
 std::size_t PhysicsWorld::ActiveColliderCount() const {
@@ -426,7 +457,7 @@ void PhysicsWorld::_EnableCollider(Collider& collider) {
   // Read at the next step (or ray): whoever enabled it may still be placing it this frame.
   // Bullet keeps its proxy where it was; nothing is taken out or put back.
   m.MarkDirty(static_cast<std::uint32_t>(collider._Slot()));
-  m.movingStale = true;
+  m.Track(static_cast<std::uint32_t>(collider._Slot()));
 }
 
 void PhysicsWorld::_DisableCollider(Collider& collider) {
@@ -453,7 +484,7 @@ void PhysicsWorld::_DisableCollider(Collider& collider) {
     if (otherHeard) m.pendingExits.push_back({other, m.slots[other].generation, Ref<Collider>(&collider)});
     return true;
   });
-  m.movingStale = true;
+  m.Track(index);
 }
 
 void PhysicsWorld::_ReleaseCollider(Collider& collider) {
@@ -487,9 +518,9 @@ void PhysicsWorld::_EnableBody(Rigidbody& body) {
     if (slot.collider && &slot.collider->gameObject() == &body.gameObject() && slot.body != &body) {
       slot.body = &body;
       if (slot.active) m.MarkDirty(i);  // leaves the static tree
+      m.Track(i);
     }
   }
-  m.movingStale = true;
 }
 
 void PhysicsWorld::_DisableBody(Rigidbody& body) {
@@ -505,9 +536,9 @@ void PhysicsWorld::_DisableBody(Rigidbody& body) {
     if (slot.body == &body) {
       slot.body = nullptr;
       if (slot.active) m.MarkDirty(i);  // joins the static tree where it stands
+      m.Track(i);
     }
   }
-  m.movingStale = true;
 }
 
 }  // namespace engine

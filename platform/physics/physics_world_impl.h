@@ -2,6 +2,7 @@
 // The state behind PhysicsWorld, shared by the step (physics_world.cpp) and the contact
 // bookkeeping (contact_events.cpp). Internal to the physics target; Bullet stays in here.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -56,6 +57,7 @@ struct PhysicsWorld::Impl {
     bool active = false;
     bool dirty = false;
     bool swept = false;  // has an entry in `sweep`
+    std::int32_t movingAt = -1;  // its place in `moving`
   };
   // A moving collider's path bounds, kept in order along x from step to step.
   struct SweepEntry {
@@ -96,12 +98,13 @@ struct PhysicsWorld::Impl {
   std::vector<SweepEntry> sweep;  // the moving colliders, sorted by lo.x
   bool sweepStale = true;  // `moving` changed since `sweep` was last matched to it
   bool raysStale = false;  // moving colliders stepped since Bullet last heard of their poses
+  std::array<std::uint32_t, 32> ignoredLayers{};  // bit b of [a]: layers a and b never meet
+  bool anyLayerIgnored = false;
 
   std::vector<Slot> slots;
   std::vector<std::uint32_t> freeSlots;
   std::vector<Rigidbody*> bodies;
-  std::vector<std::uint32_t> moving;  // active slots with a body
-  bool movingStale = true;
+  std::vector<std::uint32_t> moving;  // active slots with a body, in no particular order
   std::vector<std::uint32_t> dirty;
   std::vector<Contact> contacts;  // sorted by key
   std::vector<Touching> found;  // sorted by key
@@ -129,7 +132,8 @@ struct PhysicsWorld::Impl {
   /// Adds the pair to `found` when it can report and touches along the step.
   void Consider(std::uint32_t a, std::uint32_t b);
   void ReadDirty();
-  void RebuildMoving();
+  /// Puts the slot in `moving` or takes it out, as it has a body and takes part or not.
+  void Track(std::uint32_t index);
   void StartPaths();
   void MoveBodies(glm::vec3 gravity, float deltaTime);
   void PublishPaths();

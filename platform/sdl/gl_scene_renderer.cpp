@@ -6,6 +6,7 @@
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <glm/mat3x3.hpp>
 #include <glm/matrix.hpp>
 
 #include "platform/game_object.h"
@@ -23,14 +24,11 @@ namespace {
 
 // Lit and fogged per vertex: the blocks' faces are flat, so for them this is exact, and a
 // software rasteriser then shades each pixel with one interpolation instead of the whole light.
+// The vertices come already placed in the world (see DrawMeshes).
 constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aModel0;
-layout(location = 3) in vec4 aModel1;
-layout(location = 4) in vec4 aModel2;
-layout(location = 5) in vec4 aModel3;
-layout(location = 6) in vec4 aColor;
+layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProjection;
 uniform mat4 uView;
 uniform vec3 uEye;
@@ -43,9 +41,8 @@ uniform vec3 uFogColor;
 uniform vec3 uFogParams;
 out vec3 vColor;
 void main() {
-  mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
-  vec4 world = model * vec4(aPosition, 1.0);
-  vec3 n = normalize(mat3(model) * aNormal);
+  vec4 world = vec4(aPosition, 1.0);
+  vec3 n = normalize(aNormal);
   // A two-sided surface is lit on the side the camera sees.
   if (uTwoSided && dot(n, uEye - world.xyz) < 0.0) n = -n;
   float diffuse = max(dot(n, -uLightDirection), 0.0);
@@ -241,35 +238,26 @@ bool GlSceneRenderer::Init(std::string& error) {
 
   const MeshData data[kPrimitiveMeshCount] = {Cube(), Sphere(), Cylinder(), Quad()};
   for (std::size_t k = 0; k < kPrimitiveMeshCount; ++k) {
-    Mesh& mesh = _meshes[k];
-    mesh.vao = gl::MakeVertexArray();
-    mesh.vertices = gl::MakeBuffer();
-    mesh.indices = gl::MakeBuffer();
-    mesh.instances = gl::MakeBuffer();
-    mesh.indexCount = static_cast<GLsizei>(data[k].indices.size());
-    glBindVertexArray(mesh.vao.get());
-    glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices.get());
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data[k].vertices.size() * sizeof(MeshVertex)),
-                 data[k].vertices.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices.get());
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data[k].indices.size() * sizeof(GLushort)),
-                 data[k].indices.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-    glBindBuffer(GL_ARRAY_BUFFER, mesh.instances.get());
-    for (GLuint column = 0; column < 4; ++column) {
-      glEnableVertexAttribArray(2 + column);
-      glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                            reinterpret_cast<void*>(offsetof(Instance, model) + column * sizeof(glm::vec4)));
-      glVertexAttribDivisor(2 + column, 1);
+    Shape& shape = _shapes[k];
+    for (const MeshVertex& v : data[k].vertices) {
+      shape.positions.push_back(v.position);
+      shape.normals.push_back(v.normal);
     }
-    glEnableVertexAttribArray(6);
-    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(offsetof(Instance, color)));
-    glVertexAttribDivisor(6, 1);
+    shape.indices.assign(data[k].indices.begin(), data[k].indices.end());
     _instances[k].reserve(256);
   }
+  _worldVao = gl::MakeVertexArray();
+  _worldVertexBuffer = gl::MakeBuffer();
+  _worldIndexBuffer = gl::MakeBuffer();
+  glBindVertexArray(_worldVao.get());
+  glBindBuffer(GL_ARRAY_BUFFER, _worldVertexBuffer.get());
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _worldIndexBuffer.get());
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(WorldVertex), reinterpret_cast<void*>(offsetof(WorldVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(WorldVertex), reinterpret_cast<void*>(offsetof(WorldVertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(WorldVertex), reinterpret_cast<void*>(offsetof(WorldVertex, color)));
   glBindVertexArray(0);
   if (!_effects.Init(error)) return false;
   // The interface without a font still draws its images; the missing font is reported by the caller.
@@ -362,28 +350,55 @@ void GlSceneRenderer::DrawMeshes(const Camera& camera, const glm::mat4& view, co
   glUniform3fv(_mesh.fogColor, 1, glm::value_ptr(Rgb(settings.fogColor)));
   glUniform3f(_mesh.fogParams, settings.fogStartDistance, settings.fogEndDistance, settings.fogDensity);
 
+  // Every instance is copied into the world here rather than instanced on the GPU: a software
+  // rasteriser (the browser's on a machine without a GPU) pays for each instance about what a
+  // draw of its own costs, and a field of blocks then took half its frame. One buffer and one
+  // draw per shape cost little anywhere.
+  _worldVertices.clear();
+  _worldIndices.clear();
+  std::array<std::size_t, kPrimitiveMeshCount + 1> firstIndex{};
+  for (std::size_t k = 0; k < kPrimitiveMeshCount; ++k) {
+    firstIndex[k] = _worldIndices.size();
+    const Shape& shape = _shapes[k];
+    for (const Instance& instance : _instances[k]) {
+      const auto base = static_cast<GLuint>(_worldVertices.size());
+      const glm::mat3 linear(instance.model);
+      for (std::size_t v = 0; v < shape.positions.size(); ++v) {
+        _worldVertices.push_back({glm::vec3(instance.model * glm::vec4(shape.positions[v], 1.0f)), linear * shape.normals[v], instance.color});
+      }
+      for (const GLuint index : shape.indices) _worldIndices.push_back(base + index);
+    }
+  }
+  firstIndex[kPrimitiveMeshCount] = _worldIndices.size();
+  glBindVertexArray(_worldVao.get());
+  const std::size_t vertexBytes = _worldVertices.size() * sizeof(WorldVertex);
+  glBindBuffer(GL_ARRAY_BUFFER, _worldVertexBuffer.get());
+  if (vertexBytes > _worldVertexCapacity) {
+    _worldVertexCapacity = std::max(vertexBytes, _worldVertexCapacity * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_worldVertexCapacity), nullptr, GL_DYNAMIC_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertexBytes), _worldVertices.data());
+  const std::size_t indexBytes = _worldIndices.size() * sizeof(GLuint);
+  if (indexBytes > _worldIndexCapacity) {
+    _worldIndexCapacity = std::max(indexBytes, _worldIndexCapacity * 2);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(_worldIndexCapacity), nullptr, GL_DYNAMIC_DRAW);
+  }
+  glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(indexBytes), _worldIndices.data());
+
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDisable(GL_BLEND);
   glFrontFace(GL_CW);
   for (std::size_t k = 0; k < kPrimitiveMeshCount; ++k) {
-    const auto& list = _instances[k];
-    if (list.empty()) continue;
-    Mesh& mesh = _meshes[k];
-    glBindBuffer(GL_ARRAY_BUFFER, mesh.instances.get());
-    const std::size_t bytes = list.size() * sizeof(Instance);
-    if (bytes > mesh.instanceCapacity) {
-      mesh.instanceCapacity = std::max(bytes, mesh.instanceCapacity * 2);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.instanceCapacity), nullptr, GL_DYNAMIC_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), list.data());
+    const std::size_t count = firstIndex[k + 1] - firstIndex[k];
+    if (count == 0) continue;
     // A quad is seen from both sides; closed shapes hide their back faces.
     const bool twoSided = static_cast<PrimitiveMesh>(k) == PrimitiveMesh::Quad;
     glUniform1i(_mesh.twoSided, twoSided ? 1 : 0);
     if (twoSided) glDisable(GL_CULL_FACE);
     else glEnable(GL_CULL_FACE);
-    glBindVertexArray(mesh.vao.get());
-    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(list.size()));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(firstIndex[k] * sizeof(GLuint)));
   }
   glBindVertexArray(0);
   glDisable(GL_CULL_FACE);

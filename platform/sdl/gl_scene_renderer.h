@@ -1,5 +1,5 @@
 #pragma once
-// The window's drawing, as the last stage of every frame: lit primitive meshes instanced per
+// The window's drawing, as the last stage of every frame: lit primitive meshes batched per
 // shape with fog, the sky behind them (or a solid colour), particle effects and lines, then
 // the canvases.
 
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
 #include "platform/render/mesh_renderer.h"
@@ -43,14 +44,17 @@ class GlSceneRenderer : public WorldService {
     glm::mat4 model;
     glm::vec4 color;
   };
-  struct Mesh {
-    gl::VertexArray vao;
-    gl::Buffer vertices;
-    gl::Buffer indices;
-    GLsizei indexCount = 0;
-    // Per-shape instance data: GLES 3.0 has no base-instance draws to share one buffer.
-    gl::Buffer instances;
-    std::size_t instanceCapacity = 0;
+  // A vertex already in the world, as the mesh pass draws it.
+  struct WorldVertex {
+    glm::vec3 position;
+    glm::vec3 normal;  // the model's linear part applied, not yet of unit length
+    glm::vec4 color;
+  };
+  // One shape's triangles in its own space, copied into the world once per instance.
+  struct Shape {
+    std::vector<glm::vec3> positions;
+    std::vector<glm::vec3> normals;
+    std::vector<GLuint> indices;
   };
 
   // Uniform locations, looked up once: a lookup by name each frame shows in a profile.
@@ -72,8 +76,16 @@ class GlSceneRenderer : public WorldService {
   MeshUniforms _mesh{};
   SkyUniforms _sky{};
   gl::VertexArray _emptyVao;
-  std::array<Mesh, kPrimitiveMeshCount> _meshes;
+  std::array<Shape, kPrimitiveMeshCount> _shapes;
   std::array<std::vector<Instance>, kPrimitiveMeshCount> _instances;
+  // All shapes' instances of a frame in one buffer, drawn shape by shape.
+  gl::VertexArray _worldVao;
+  gl::Buffer _worldVertexBuffer;
+  gl::Buffer _worldIndexBuffer;
+  std::size_t _worldVertexCapacity = 0;
+  std::size_t _worldIndexCapacity = 0;
+  std::vector<WorldVertex> _worldVertices;
+  std::vector<GLuint> _worldIndices;
   GlEffectsRenderer _effects;
   GlUiRenderer _ui;
 };

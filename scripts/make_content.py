@@ -188,6 +188,7 @@ def level(key, name, sky, fog_start, fog_end, layers):
 # --- the main scene ---
 
 TAP_LAYER = 8           # turrets' tap targets, the layer the unlock canvas ray cast looks at
+SHOT_LAYER = 9          # flying shots, which never meet each other
 MUZZLE_HEIGHT = 0.0     # shots fly level through the middle of the blocks, inner layer first
 BALL_RADIUS = 0.15
 SHOT_SPEED = 11.25       # metres a second, the turrets' own
@@ -318,13 +319,14 @@ def pool_templates():
                       startSizeMin=0.1, startSizeMax=0.18, startSpeed=2.2, startLifetime=0.7, spread=0.35,
                       direction=[0, 1, 0])
     write("prefabs/pool/ball.json", {"prefab": "Ball", "root": {
-        "id": "root", "layer": 0,
+        "id": "root", "layer": SHOT_LAYER,
         "components": [{"type": "Rigidbody", "fields": {"mass": 1.0, "drag": 0.0, "useGravity": False}},
                        {"type": "SphereCollider", "fields": {"isTrigger": True, "radius": BALL_RADIUS}},
                        {"type": "BallActor", "fields": {"model": "root/Model",
                                                         "maxFlightSeconds": BALL_FLIGHT_SECONDS,
                                                         "playAreaRadius": 60.0, "splashRadius": SPLASH_RADIUS,
-                                                        "splashShare": SPLASH_SHARE}}],
+                                                        "splashShare": SPLASH_SHARE,
+                                                        "ignoreOtherShots": True}}],
         "children": [shape("Model", "Sphere", "ball", scale=[2 * BALL_RADIUS] * 3)]}})
 
 

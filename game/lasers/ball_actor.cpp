@@ -10,6 +10,7 @@
 #include "game/mines/mine_actor_finder.h"
 #include "game/mines/mine_controller.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/transform.h"
 #include "platform/world.h"
@@ -22,6 +23,10 @@ void BallActor::MB_Awake() {
   if (_defaultParent) _defaultParentObject = _defaultParent->gameObject();
   _rigidbody = GetComponent<engine::Rigidbody>();
   _collider = GetComponent<engine::Collider>();
+  if (ignoreOtherShots) {
+    const int layer = gameObject().Layer();
+    world().Service<engine::PhysicsWorld>().IgnoreLayerCollision(layer, layer);
+  }
   ResetBall();
 }
 

@@ -48,6 +48,9 @@ class BallActor : public Vellmark::ManagerFramework::Actor<Vellmark::Managers::L
   /// splashShare × (f − 1) of the hit's damage between them. None at the first level.
   float splashRadius = 0.0f;
   float splashShare = 0.0f;
+  /// Shots have nothing to do with each other: when set, the physics skips contacts between
+  /// colliders on this projectile's layer. The layer must then hold no mines.
+  bool ignoreOtherShots = false;
 
   template <class V>
   void EditorFields(V& v) {
@@ -56,6 +59,7 @@ class BallActor : public Vellmark::ManagerFramework::Actor<Vellmark::Managers::L
     v("playAreaRadius", playAreaRadius);
     v("splashRadius", splashRadius);
     v("splashShare", splashShare);
+    v("ignoreOtherShots", ignoreOtherShots);
   }
 
   /// Marks the projectile in flight: busy, shown, collider on.

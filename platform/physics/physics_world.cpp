@@ -240,6 +240,11 @@ void PhysicsWorld::Impl::Consider(std::uint32_t a, std::uint32_t b) {
   if (!sa.active || !sb.active || !(sa.body || sb.body)) return;
   if (sa.body && sa.body == sb.body) return;  // the colliders of one body move as one
   if (!sa.collider->isTrigger && !sb.collider->isTrigger) return;
+  if (anyLayerIgnored) {
+    const int la = sa.collider->gameObject().Layer();
+    const int lb = sb.collider->gameObject().Layer();
+    if (la >= 0 && la < 32 && lb >= 0 && lb < 32 && (ignoredLayers[la] >> lb & 1u)) return;
+  }
   // The box test's rounding depends on the order; keep the one Bullet's pair would give.
   std::optional<float> when = sa.order < sb.order ? Touch(sa, sb) : Touch(sb, sa);
   if (when) found.push_back({PairKey(a, b), *when});
@@ -377,6 +382,26 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistanc
 std::optional<RaycastHit> PhysicsWorld::RaycastFromScreen(const glm::mat4& viewProjection, glm::vec2 pixel,
                                                           float maxDistance, LayerMask mask, bool hitTriggers) {
   return Raycast(ScreenPointToRay(viewProjection, pixel, _world.screenSize()), maxDistance, mask, hitTriggers);
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
+  if (layerA < 0 || layerA >= 32 || layerB < 0 || layerB >= 32) return;
+  auto& layers = _impl->ignoredLayers;
+  const auto a = static_cast<std::size_t>(layerA);
+  const auto b = static_cast<std::size_t>(layerB);
+  if (ignore) {
+    layers[a] |= 1u << b;
+    layers[b] |= 1u << a;
+  } else {
+    layers[a] &= ~(1u << b);
+    layers[b] &= ~(1u << a);
+  }
+  _impl->anyLayerIgnored = std::any_of(layers.begin(), layers.end(), [](std::uint32_t bits) { return bits != 0; });
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int layerA, int layerB) const {
+  if (layerA < 0 || layerA >= 32 || layerB < 0 || layerB >= 32) return false;
+  return (_impl->ignoredLayers[static_cast<std::size_t>(layerA)] >> layerB & 1u) != 0;
 }
 
 std::size_t PhysicsWorld::ContactCount() const { return _impl->contacts.size(); }

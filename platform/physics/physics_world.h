@@ -47,6 +47,12 @@ class PhysicsWorld : public WorldService {
   std::optional<RaycastHit> RaycastFromScreen(const glm::mat4& viewProjection, glm::vec2 pixel, float maxDistance,
                                               LayerMask mask = LayerMask::All(), bool hitTriggers = true);
 
+  /// Colliders on these two layers (either way round) never meet: their contacts are neither
+  /// looked for nor reported, and one that stands ends with exits at the next step. Layers
+  /// outside 0..31 are left alone. Ray casts choose their layers themselves.
+  void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
+  bool GetIgnoreLayerCollision(int layerA, int layerB) const;
+
   /// True while Bullet is searching for contacts.
   bool IsLocked() const { return _locked; }
   /// Contacts currently touching.

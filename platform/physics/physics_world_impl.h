@@ -2,6 +2,7 @@
 // The state behind PhysicsWorld, shared by the step (physics_world.cpp) and the contact
 // bookkeeping (contact_events.cpp). Internal to the physics target; Bullet stays in here.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -97,6 +98,8 @@ struct PhysicsWorld::Impl {
   std::vector<SweepEntry> sweep;  // the moving colliders, sorted by lo.x
   bool sweepStale = true;  // `moving` changed since `sweep` was last matched to it
   bool raysStale = false;  // moving colliders stepped since Bullet last heard of their poses
+  std::array<std::uint32_t, 32> ignoredLayers{};  // bit b of [a]: layers a and b never meet
+  bool anyLayerIgnored = false;
 
   std::vector<Slot> slots;
   std::vector<std::uint32_t> freeSlots;

@@ -314,6 +314,52 @@ TEST(PhysicsWorldTest, RaysFindAMovingColliderWhereItsLastStepLeftIt) {
   EXPECT_NEAR(hit->distance, 4.5f, 0.01f);
 }
 
+TEST(PhysicsWorldTest, IgnoredLayersNeverMeetAndOthersStillDo) {
+  Scene s;
+  Rigidbody& a = s.Shot("a", {-1, 0, 0});
+  Rigidbody& b = s.Shot("b", {1, 0, 0});
+  a.gameObject().SetLayer(9);
+  b.gameObject().SetLayer(9);
+  s.Block("block", {0, 0, 5}).gameObject().SetLayer(6);
+  a.velocity = {50, 0, 0};
+  b.velocity = {-50, 0, 0};
+  s.physics.Simulate(0.02f);
+  EXPECT_THAT(s.log, ElementsAre("a.Enter(b)", "b.Enter(a)"));
+  s.log.clear();
+  a.velocity = b.velocity = glm::vec3(0.0f);
+
+  // Told apart while touching: the contact ends; the block still counts.
+  s.physics.IgnoreLayerCollision(9, 9);
+  EXPECT_TRUE(s.physics.GetIgnoreLayerCollision(9, 9));
+  EXPECT_FALSE(s.physics.GetIgnoreLayerCollision(9, 6));
+  s.physics.Simulate(0.02f);
+  EXPECT_THAT(s.log, ElementsAre("a.Exit(b)", "b.Exit(a)"));
+  s.log.clear();
+  a.transform().SetPosition({0, 0, 5});
+  s.physics.Simulate(0.02f);
+  EXPECT_THAT(s.log, ElementsAre("a.Enter(block)", "block.Enter(a)"));
+  s.log.clear();
+
+  // Either order names the same pair; layers out of range change nothing.
+  s.physics.IgnoreLayerCollision(6, 9);
+  EXPECT_TRUE(s.physics.GetIgnoreLayerCollision(9, 6));
+  s.physics.Simulate(0.02f);
+  EXPECT_THAT(s.log, ElementsAre("a.Exit(block)", "block.Exit(a)"));
+  s.log.clear();
+  s.physics.IgnoreLayerCollision(-1, 40);
+  EXPECT_FALSE(s.physics.GetIgnoreLayerCollision(-1, 40));
+
+  // Switched back, they meet again.
+  s.physics.IgnoreLayerCollision(9, 9, false);
+  s.physics.IgnoreLayerCollision(9, 6, false);
+  s.physics.Simulate(0.02f);
+  EXPECT_THAT(s.log, ElementsAre("a.Enter(block)", "block.Enter(a)"));
+  s.log.clear();
+  a.transform().SetPosition({0, 0, 0});
+  s.physics.Simulate(0.02f);
+  EXPECT_THAT(s.log, ElementsAre("a.Exit(block)", "block.Exit(a)", "a.Enter(b)", "b.Enter(a)"));
+}
+
 TEST(PhysicsWorldTest, TheCollidersOfOneBodyNeverTouchEachOther) {
   Scene s;
   Rigidbody& shot = s.Shot("shot", {0, 0, 0});

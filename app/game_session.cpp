@@ -88,12 +88,13 @@ void GameSession::SeeNow() {
   _session->Save();
 }
 
-std::optional<AwayReport> GameSession::CatchUpIfAway(std::ostream* progress) {
+std::optional<AwayReport> GameSession::CatchUpIfAway(std::ostream* progress,
+                                                     const std::function<void(double)>& onStep) {
   if (!_options.offlineProgress) return std::nullopt;
   std::optional<double> seconds =
       SecondsToCatchUp(*_world, _lastSeenAtLaunch, engine::UnixSecondsNow(), _options.away);
   if (!seconds) return std::nullopt;
-  AwayReport report = CatchUp(*_world, *seconds, progress);
+  AwayReport report = CatchUp(*_world, *seconds, progress, onStep);
   _world->console().Log(fmt::format("While you were away ({}): {:.2f} money earned, {} blocks broken, {} layers "
                                     "cleared, {} levels won",
                                     AwayText(report.seconds), report.money, report.minesBroken, report.layersCompleted,

@@ -86,8 +86,9 @@ class GameSession {
   /// from the stored state; the script plays on.
   bool Step(double frameStart, double dt, std::ostream& err);
   /// After Load: plays the time the player was away, if there is any to make up for (see
-  /// offline_progress.h), and tells it in a console line; `progress` gets a bar meanwhile.
-  std::optional<AwayReport> CatchUpIfAway(std::ostream* progress);
+  /// offline_progress.h), and tells it in a console line; `progress` gets a bar meanwhile
+  /// and `onStep` the share done after each step.
+  std::optional<AwayReport> CatchUpIfAway(std::ostream* progress, const std::function<void(double)>& onStep = {});
 
   engine::World& world() { return *_world; }
   /// Null when the options asked for no tally.

@@ -65,7 +65,8 @@ std::optional<double> SecondsToCatchUp(engine::World& world, std::int64_t lastSe
   return std::min(seconds, kMaxAwaySeconds);
 }
 
-AwayReport CatchUp(engine::World& world, double seconds, std::ostream* progress) {
+AwayReport CatchUp(engine::World& world, double seconds, std::ostream* progress,
+                   const std::function<void(double)>& onStep) {
   RunStats* stats = world.FindObjectOfType<RunStats>();
   if (!stats) stats = &world.CreateObject("CatchUpStats").AddComponent<RunStats>();
   // The managers start and load their records over the first frames, as at any launch.
@@ -96,6 +97,7 @@ AwayReport CatchUp(engine::World& world, double seconds, std::ostream* progress)
     const std::int64_t now = BrokenNow();
     report.minesBroken += std::max<std::int64_t>(0, now - broken);
     broken = now;
+    if (onStep) onStep(static_cast<double>(i + 1) / static_cast<double>(frames));
     if (progress) {
       const auto percent = static_cast<int>((i + 1) * 100 / frames);
       if (percent != shown) DrawBar(*progress, shown = percent);

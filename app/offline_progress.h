@@ -5,6 +5,7 @@
 // instead of flying, and no effect, floating text or sound is made.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -37,8 +38,10 @@ std::optional<double> SecondsToCatchUp(engine::World& world, std::int64_t lastSe
 
 /// Plays `seconds` of the loaded game in steps of kCatchUpStep: starts the level when it waits
 /// for Play, goes on to the next level after a win, feeds no input. `progress`, when given,
-/// gets a bar that fills as it goes.
-AwayReport CatchUp(engine::World& world, double seconds, std::ostream* progress);
+/// gets a bar that fills as it goes; `onStep`, when given, hears the share done after each
+/// step.
+AwayReport CatchUp(engine::World& world, double seconds, std::ostream* progress,
+                   const std::function<void(double)>& onStep = {});
 
 /// "2 h 03 min", "5 min", "45 s".
 std::string AwayText(double seconds);

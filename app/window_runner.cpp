@@ -6,10 +6,12 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <optional>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "app/away_panel.h"
 #include "app/game_session.h"
 #include "app/run_reporter.h"
 #include "platform/console.h"
@@ -110,8 +112,28 @@ int RunWindow(const WindowRunOptions& options, std::ostream& out, std::ostream& 
 
   if (!session.prepare(play.OpenWorld(&out))) return kExitNoWindow;
   if (!play.Load(err)) return kExitBadInput;
-  // Nothing is drawn while the time away is played.
-  play.CatchUpIfAway(&err);
+  {
+    // Nothing is drawn while the time away is played, but a bar is once it has taken half a
+    // second, a few times a second.
+    auto& renderer = play.world().Service<engine::GlSceneRenderer>();
+    const auto started = std::chrono::steady_clock::now();
+    auto drawn = started;
+    std::optional<CatchUpBar> bar;
+    const auto showProgress = [&](double done) {
+      const auto now = std::chrono::steady_clock::now();
+      if (now - started < std::chrono::milliseconds(500) || now - drawn < std::chrono::milliseconds(50)) return;
+      drawn = now;
+      if (!bar) bar.emplace(play.world());
+      bar->Set(done);
+      renderer.Draw();
+      window->Present();
+    };
+    renderer.presenting = false;
+    const std::optional<AwayReport> away = play.CatchUpIfAway(&err, showProgress);
+    renderer.presenting = true;
+    bar.reset();
+    if (away) ShowAwayPanel(play.world(), *away);
+  }
 
   std::int64_t frameLimit = options.frames.value_or(-1);
   if (!options.frames && options.seconds && fixedSteps) {

@@ -391,6 +391,121 @@ std::string ToJsonText(const T& record) {
 }
 
 namespace json_detail {
+
+enum class TextResult { Written, NotFinite, NeedsTree };
+
+// The compact text nlohmann's dump gives for the value ToJson would build, appended to `out`;
+// NeedsTree for what only the tree writes (strings, names that need escaping).
+template <class T>
+TextResult AppendText(const T& value, std::string& out);
+
+class TextWriter {
+ public:
+  explicit TextWriter(std::string& out) : _out(out) {}
+
+  template <class M>
+  void operator()(std::string_view name, const M& member) {
+    if (_result != TextResult::Written) return;
+    for (const char c : name) {
+      const auto u = static_cast<unsigned char>(c);
+      if (u < 0x20 || u >= 0x80 || c == '"' || c == '\\') {
+        _result = TextResult::NeedsTree;
+        return;
+      }
+    }
+    _out += _first ? "\"" : ",\"";
+    _first = false;
+    _out += name;
+    _out += "\":";
+    _result = AppendText(member, _out);
+  }
+
+  TextResult Result() const { return _result; }
+
+ private:
+  std::string& _out;
+  bool _first = true;
+  TextResult _result = TextResult::Written;
+};
+
+inline TextResult AppendNumber(double value, std::string& out) {
+  if (!std::isfinite(value)) return TextResult::NotFinite;
+  char buffer[64];
+  const char* end = nlohmann::detail::to_chars(buffer, buffer + sizeof buffer, value);
+  out.append(buffer, static_cast<std::size_t>(end - buffer));
+  return TextResult::Written;
+}
+
+template <class I>
+void AppendInteger(I value, std::string& out) {
+  char buffer[24];
+  const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+  out.append(buffer, static_cast<std::size_t>(written.ptr - buffer));
+}
+
+template <class T>
+TextResult AppendText(const T& value, std::string& out) {
+  if constexpr (std::is_same_v<T, bool>) {
+    out += value ? "true" : "false";
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    return TextResult::NeedsTree;
+  } else if constexpr (Integer<T>) {
+    if constexpr (std::is_signed_v<T>) {
+      AppendInteger(static_cast<std::int64_t>(value), out);
+    } else {
+      AppendInteger(static_cast<std::uint64_t>(value), out);
+    }
+  } else if constexpr (std::is_enum_v<T>) {
+    return AppendText(static_cast<std::underlying_type_t<T>>(value), out);
+  } else if constexpr (std::is_same_v<T, float>) {
+    return std::isfinite(value) ? AppendNumber(ShortestFloat(value), out) : TextResult::NotFinite;
+  } else if constexpr (std::is_same_v<T, double>) {
+    return AppendNumber(value, out);
+  } else if constexpr (IsGlmVec<T>::value || IsGlmQuat<T>::value) {
+    static constexpr const char* kNames[] = {"x", "y", "z", "w"};
+    using C = typename T::value_type;
+    C parts[4] = {};
+    if constexpr (IsGlmQuat<T>::value) {
+      parts[0] = value.x, parts[1] = value.y, parts[2] = value.z, parts[3] = value.w;
+    } else {
+      for (glm::length_t i = 0; i < T::length(); ++i) parts[i] = value[i];
+    }
+    out += '{';
+    for (glm::length_t i = 0; i < T::length(); ++i) {
+      out += i == 0 ? "\"" : ",\"";
+      out += kNames[i];
+      out += "\":";
+      if (TextResult r = AppendText(parts[i], out); r != TextResult::Written) return r;
+    }
+    out += '}';
+  } else if constexpr (IsVector<T>::value) {
+    out += '[';
+    bool first = true;
+    for (const typename T::value_type& element : value) {
+      if (!first) out += ',';
+      first = false;
+      if (TextResult r = AppendText(element, out); r != TextResult::Written) return r;
+    }
+    out += ']';
+  } else if constexpr (IsOptionalVector<T>::value) {
+    if (!value) {
+      out += "[]";
+    } else {
+      return AppendText(*value, out);
+    }
+  } else if constexpr (Record<T>) {
+    out += '{';
+    TextWriter writer(out);
+    // Describe is shared with reading so it is not const; the writer only reads.
+    const_cast<T&>(value).Describe(writer);
+    if (writer.Result() != TextResult::Written) return writer.Result();
+    out += '}';
+  } else {
+    static_assert(kUnsupported<T>, "type cannot be stored in a JSON record");
+  }
+  return TextResult::Written;
+}
+
 // A non-finite number is written as null, the only null a record writes.
 inline bool HoldsNull(const nlohmann::ordered_json& json) {
   if (json.is_null()) return true;
@@ -406,6 +521,18 @@ inline bool HoldsNull(const nlohmann::ordered_json& json) {
 /// the null written in its place would read back as a fault.
 template <JsonRecord T>
 std::string ToFiniteJsonText(const T& record) {
+  // Records are saved every second while their values change: written straight as text they
+  // cost no tree of values. Strings go the long way, which escapes and repairs them.
+  thread_local std::string text;
+  text.clear();
+  switch (json_detail::AppendText(record, text)) {
+    case json_detail::TextResult::Written:
+      return text;
+    case json_detail::TextResult::NotFinite:
+      return {};
+    case json_detail::TextResult::NeedsTree:
+      break;
+  }
   nlohmann::ordered_json json = ToJson(record);
   if (json_detail::HoldsNull(json)) return {};
   return json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);

@@ -265,7 +265,7 @@ bool GlSceneRenderer::Init(std::string& error) {
 }
 
 void GlSceneRenderer::RunStage(FrameStage stage) {
-  if (stage == FrameStage::Present) Draw();
+  if (stage == FrameStage::Present && presenting) Draw();
 }
 
 void GlSceneRenderer::Draw() {

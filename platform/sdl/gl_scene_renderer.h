@@ -32,6 +32,9 @@ class GlSceneRenderer : public WorldService {
 
   /// Draws one frame now (the Present stage does the same).
   void Draw();
+  /// Off, the Present stage draws nothing while Draw still does: frames no one sees, as
+  /// while the time away is played, cost no drawing.
+  bool presenting = true;
   /// Text metrics matching the drawn font; null when no font was found.
   const TextMeasurer* Measurer() const { return _ui.Measurer(); }
   bool Ready() const { return _ready; }

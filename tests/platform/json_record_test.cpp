@@ -193,6 +193,86 @@ TEST(JsonFloat, NonFiniteIsWrittenAsNullAndRefusedOnRead) {
   EXPECT_EQ(status.error, "Value: expected number, got null");
 }
 
+// Every stored type but text, which the direct writer leaves to the tree.
+struct Plain {
+  bool Flag = false;
+  int Int = 0;
+  std::int64_t Big = 0;
+  std::uint64_t Huge = 0;
+  float Speed = 0;
+  double Precise = 0;
+  Mode State = Mode::Idle;
+  glm::vec2 V2{};
+  glm::vec3 V3{};
+  glm::vec4 V4{};
+  glm::quat Rot{1, 0, 0, 0};
+  std::vector<bool> Broken;
+  std::vector<float> Floats;
+  std::optional<std::vector<int>> Maybe;
+  std::vector<std::vector<int>> Grid;
+  OneFloat Inner;
+  std::vector<OneFloat> Items;
+  template <class V>
+  void Describe(V& v) {
+    v("Flag", Flag);
+    v("Int", Int);
+    v("Big", Big);
+    v("Huge", Huge);
+    v("Speed", Speed);
+    v("Precise", Precise);
+    v("State", State);
+    v("V2", V2);
+    v("V3", V3);
+    v("V4", V4);
+    v("Rot", Rot);
+    v("Broken", Broken);
+    v("Floats", Floats);
+    v("Maybe", Maybe);
+    v("Grid", Grid);
+    v("Inner", Inner);
+    v("Items", Items);
+  }
+};
+
+std::string TreeText(const auto& record) {
+  return ToJson(record).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+TEST(JsonRecord, FiniteTextIsWhatTheTreeWritesByteForByte) {
+  Plain empty;
+  EXPECT_EQ(ToFiniteJsonText(empty), TreeText(empty));
+
+  Plain p;
+  p.Flag = true;
+  p.Int = std::numeric_limits<std::int32_t>::min();
+  p.Big = std::numeric_limits<std::int64_t>::min();
+  p.Huge = std::numeric_limits<std::uint64_t>::max();
+  p.Speed = std::bit_cast<float>(std::uint32_t{0x15ae43fd});  // written exactly, not shortest
+  p.Precise = 1e300;
+  p.State = Mode::Run;
+  p.V2 = {1e-7f, -2.5f};
+  p.V3 = {3.4e38f, std::numeric_limits<float>::denorm_min(), -0.0f};
+  p.V4 = {1, 2, 3, 4};
+  p.Rot = glm::quat(0.5f, 0.1f, 0.2f, 0.3f);
+  p.Broken = {true, false, true};
+  p.Floats = {0.1f, 16777216.0f, std::numeric_limits<float>::lowest()};
+  p.Maybe = std::vector<int>{};
+  p.Grid = {{1, 2}, {}, {-3}};
+  p.Inner = {2.5f, -0.125};
+  p.Items = {{1, 2}, {3, 4}};
+  EXPECT_EQ(ToFiniteJsonText(p), TreeText(p));
+
+  // Text takes the tree's way and comes out the same.
+  const Everything e = Filled();
+  EXPECT_EQ(ToFiniteJsonText(e), TreeText(e));
+
+  for (const float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+    Plain q = p;
+    q.Items[1].Value = bad;
+    EXPECT_EQ(ToFiniteJsonText(q), "");
+  }
+}
+
 TEST(JsonRecord, LoadOverwritesOnlyPresentMembersAndIgnoresUnknown) {
   Everything e = Filled();
   const JsonStatus status = FromJsonText(e, R"({

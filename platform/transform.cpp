@@ -34,10 +34,11 @@ glm::quat Transform::Rotation() const {
 }
 
 // Everything below moves with this transform, so nothing there keeps its world pose.
-void Transform::_Moved() {
+// A move alone leaves every rotation below as it was.
+void Transform::_Moved(bool turned) {
   _positionKnown = false;
-  _rotationKnown = false;
-  for (Transform* child : _children) child->_Moved();
+  if (turned) _rotationKnown = false;
+  for (Transform* child : _children) child->_Moved(turned);
 }
 
 glm::vec3 Transform::LossyScale() const {
@@ -46,7 +47,7 @@ glm::vec3 Transform::LossyScale() const {
 
 void Transform::SetPosition(glm::vec3 world) {
   _localPosition = _parent ? _parent->InverseTransformPoint(world) : world;
-  _Moved();
+  _Moved(false);
 }
 
 void Transform::SetRotation(glm::quat world) {

@@ -27,7 +27,7 @@ class Transform {
   glm::vec3 LocalScale() const { return _localScale; }
   void SetLocalPosition(glm::vec3 p) {
     _localPosition = p;
-    _Moved();
+    _Moved(false);
   }
   void SetLocalRotation(glm::quat r) {
     _localRotation = glm::normalize(r);
@@ -79,7 +79,7 @@ class Transform {
   void _Detach();
   // The world position and rotation are kept once worked out, until this transform or one
   // above it changes: physics and game code read them many times a frame.
-  void _Moved();
+  void _Moved(bool turned = true);
 
 
   GameObject* _owner;

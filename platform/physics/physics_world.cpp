@@ -152,7 +152,12 @@ void PhysicsWorld::Impl::ReadDirty() {
     slot.dirty = false;
     ReadShape(slot);
     ReadPose(slot);
-    if (slot.active) PublishForRays(slot);
+    // A moving one reaches Bullet when a ray next asks, as after a step.
+    if (slot.active && slot.body) {
+      raysStale = true;
+    } else if (slot.active) {
+      PublishForRays(slot);
+    }
     PlaceInStaticTree(slot, index);
   }
   dirty.clear();

@@ -283,7 +283,10 @@ db.execute("PRAGMA wal_checkpoint(TRUNCATE)")
       // The swing ends 11.5 s in; the window of frame times then holds full fire only.
       await new Promise((resolve) => setTimeout(resolve, 12500));
       const run = await status(page);
-      console.log(`  five turrets at full fire: ${run.timed_frames} frames, between frames p50 ${run.interval_p50_ms} ms, ` +
+      // The figures depend on how busy the machine is: its load goes beside them.
+      const load = fs.readFileSync('/proc/loadavg', 'utf8').split(' ')[0];
+      console.log(`  five turrets at full fire, machine load ${load}: ${run.timed_frames} frames, ` +
+        `between frames p50 ${run.interval_p50_ms} ms, ` +
         `p99 ${run.interval_p99_ms} ms; work in a frame p99 ${run.work_p99_ms} ms; ${run.shots} shots`);
       check(run.errors === 0, `no console errors: ${run.errors}`);
     } finally {

@@ -29,9 +29,17 @@ bool RefRunsBefore(const Ref<Component>& a, const Ref<Component>& b) {
 }
 
 void SortByRunOrder(std::vector<Ref<Component>>& components) {
-  // Mostly in order already; the stable sort would take a buffer for nothing.
-  if (std::is_sorted(components.begin(), components.end(), RefRunsBefore)) return;
-  std::stable_sort(components.begin(), components.end(), RefRunsBefore);
+  // A frame's few starts are sorted in place (a stable sort takes a buffer); a scene's many
+  // by the stable sort.
+  if (components.size() > 32) {
+    std::stable_sort(components.begin(), components.end(), RefRunsBefore);
+    return;
+  }
+  for (std::size_t i = 1; i < components.size(); ++i) {
+    for (std::size_t j = i; j > 0 && RefRunsBefore(components[j], components[j - 1]); --j) {
+      std::swap(components[j], components[j - 1]);
+    }
+  }
 }
 
 // An engine call into game code, counted as on the stack for as long as it lives.

@@ -11,15 +11,56 @@
 
 namespace engine {
 
+// The buffers of effects that have nothing alive, lent to the next one that plays: a field
+// of blocks, each with its own spray, holds only as many buffers as spray at once, and a
+// block sprayed for the first time allocates nothing.
+class ParticleBuffers final : public WorldService {
+ public:
+  explicit ParticleBuffers(World&) {}
+  void RunStage(FrameStage) override {}
+  std::vector<std::vector<Particle>> spare;
+};
+
 void ParticleSystem::Awake() {
-  _particles.reserve(maxParticles);
+  _buffers = &world().Service<ParticleBuffers>();
   if (playOnAwake) Play();
+}
+
+void ParticleSystem::_Borrow() {
+  if (_buffers && _particles.empty()) {
+    // The smallest that fits, so effects of different sizes keep the buffers they need.
+    std::vector<std::vector<Particle>>& spare = _buffers->spare;
+    std::size_t best = spare.size();
+    for (std::size_t i = 0; i < spare.size(); ++i) {
+      const std::size_t capacity = spare[i].capacity();
+      if (capacity >= maxParticles && (best == spare.size() || capacity < spare[best].capacity())) best = i;
+    }
+    if (best < spare.size()) {
+      _particles.swap(spare[best]);
+      spare[best].swap(spare.back());
+      spare.pop_back();
+      return;
+    }
+  }
+  _particles.reserve(maxParticles);
+}
+
+void ParticleSystem::_Lend() {
+  if (!_buffers || !_particles.empty() || _particles.capacity() == 0) return;
+  _buffers->spare.push_back(std::move(_particles));
+  _particles = {};
+}
+
+void ParticleSystem::OnDisable() {
+  RegisteredWhileEnabled::OnDisable();
+  // Asleep with nothing alive (a block's spray between hits), it needs no buffer.
+  _Lend();
 }
 
 void ParticleSystem::Update() { Simulate(world().time().deltaTime); }
 
 void ParticleSystem::Play() {
-  if (_particles.capacity() < maxParticles) _particles.reserve(maxParticles);
+  if (_particles.capacity() < maxParticles) _Borrow();
   _time = 0.0f;
   _emitDebt = 0.0f;
   _emitting = true;
@@ -71,6 +112,7 @@ void ParticleSystem::_Emit(std::size_t count) {
   const std::size_t room = maxParticles > _particles.size() ? maxParticles - _particles.size() : 0;
   count = std::min(count, room);
   if (count == 0) return;
+  if (_particles.empty() && _particles.capacity() < maxParticles) _Borrow();
   Random& random = world().random();
   const Transform& t = transform();
   const glm::vec3 origin = t.Position();
@@ -93,6 +135,7 @@ void ParticleSystem::_Emit(std::size_t count) {
 void ParticleSystem::_EndIfDone() {
   if (!_running || _emitting || !_particles.empty()) return;
   _running = false;
+  _Lend();
   _stopped.Emit();
 }
 

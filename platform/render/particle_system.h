@@ -14,6 +14,8 @@
 
 namespace engine {
 
+class ParticleBuffers;
+
 /// How a particle's quad is turned when drawn.
 enum class ParticleFacing {
   /// Towards the camera.
@@ -103,12 +105,16 @@ class ParticleSystem : public RegisteredWhileEnabled<ParticleSystem, Renderer> {
  protected:
   void Awake() override;
   void Update() override;
+  void OnDisable() override;
 
  private:
   void _Emit(std::size_t count);
   void _EndIfDone();
+  void _Borrow();
+  void _Lend();
 
   std::vector<Particle> _particles;
+  ParticleBuffers* _buffers = nullptr;  // the world's, found at Awake
   Signal<> _stopped;
   float _time = 0.0f;
   float _emitDebt = 0.0f;  // fractional particles carried to the next step

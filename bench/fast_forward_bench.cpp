@@ -1,5 +1,5 @@
 // Making up for time away from the shipped late-game save (an hour of autoplay, made by
-// bench/saves/make_late_game.py: level 4, all five turrets unlocked and upgraded), as a
+// bench/saves/make_late_game.py: the third level, all five turrets unlocked and upgraded), as a
 // launch after that long would.
 
 #include <benchmark/benchmark.h>

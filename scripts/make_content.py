@@ -18,42 +18,53 @@ TURRETS = 5
 # stays several times the hits of the turrets that mine it. Richer kinds pay more a block but
 # far less a point of health: a turret at its highest levels does about a thousand times the
 # damage of a new one, and the price tables are fixed, so the later fields must pay out over
-# hours rather than minutes (scripts/pacing measures it).
+# hours rather than minutes (scripts/pacing measures it). The two richest kinds pay least a point:
+# the last turrets mine them on every level, and their pay sets how soon everything is bought.
 MINE_KINDS = {
     "Gold":     (4500.0,     8.0,   60.0, "#e8c547"),
     "Emerald":  (40000.0,   13.0,  150.0, "#2fbf71"),
     "Ruby":     (300000.0,  21.0,  300.0, "#d7263d"),
-    "Amethyst": (1500000.0, 38.0,  600.0, "#9b5de5"),
-    "Sapphire": (3000000.0, 66.0, 1000.0, "#1b6ae0"),
+    "Amethyst": (1500000.0, 28.0,  600.0, "#9b5de5"),
+    "Sapphire": (3000000.0, 45.0, 1000.0, "#1b6ae0"),
 }
 KIND_ORDER = list(MINE_KINDS)
 
-# Turret tuning: (attack power, seconds per shot, turn speed); later turrets hit harder.
-LASERS = [(100, 0.30, 10.0), (180, 0.28, 11.0), (320, 0.26, 12.0), (560, 0.24, 13.0), (1000, 0.22, 14.0)]
-# Money to unlock each turret; the first is free, and each costs far more than the last.
-UNLOCK_COSTS = [0, 500, 4000, 24000, 75000]
+# Turret tuning: (attack power, seconds per shot, turn speed); later turrets hit harder. The last
+# is only a little stronger than the fourth: its field is all Sapphire on every level, and a
+# stronger one would clear it long before the others and leave the rest of the level to them.
+LASERS = [(100, 0.30, 10.0), (180, 0.28, 11.0), (320, 0.26, 12.0), (560, 0.24, 13.0), (650, 0.22, 14.0)]
+# Money to unlock each turret; the first is free and each costs more than the last, but the
+# wait for each stays within about three times the wait before it (the last two fields pay
+# little a point of health, so the fifth turret costs less than twice the fourth).
+UNLOCK_COSTS = [0, 500, 4000, 23000, 38000]
 
 # Each won level's blocks have this many times the health of the level before and pay this many
 # times as much, so the stronger turrets of later levels still take minutes over a field and
 # the money keeps buying. Level n (counted from 0) has health x HEALTH^n and pay x EARN^n.
-LEVEL_HEALTH_GROWTH = 1.8
-LEVEL_EARN_GROWTH = 1.12
+# Pay grows slower than health, but fast enough that the upgrades bought during a level keep
+# income per minute about level while the last, dearest ones are saved for; each level lasts
+# longer than the one before.
+LEVEL_HEALTH_GROWTH = 2.05
+LEVEL_EARN_GROWTH = 1.47
 LEVEL_WON_DELAY = 1.0   # seconds from the last block's break to the success menu
 
 # Levels: (file key, name, sky/fog colour, fog start, fog end, kinds by layer from the centre out)
+# From Quarry C on, the lists are chosen so that every turret's field takes about as long as
+# the fifth's and the two strongest finish last: when the fields end at once, income does not
+# dwindle to one slow field for the last part of a level.
 LEVELS = {
     "tutorial": [("tutorial", "Tutorial", [0.55, 0.75, 0.95, 1], 40, 90,
                   ["Gold", "Gold", "Emerald", "Emerald", "Ruby"])],
     "ordered": [
         ("quarry_a", "Quarry A", [0.60, 0.70, 0.85, 1], 45, 95, ["Emerald", "Gold", "Gold", "Emerald"]),
         ("quarry_b", "Quarry B", [0.70, 0.65, 0.80, 1], 50, 100, ["Ruby", "Emerald", "Gold", "Emerald"]),
-        ("quarry_c", "Quarry C", [0.75, 0.60, 0.55, 1], 55, 105, ["Amethyst", "Ruby", "Emerald", "Gold", "Ruby"]),
+        ("quarry_c", "Quarry C", [0.75, 0.60, 0.55, 1], 55, 105, ["Ruby", "Emerald", "Gold"]),
     ],
     "random": [
-        ("basalt", "Basalt", [0.35, 0.40, 0.50, 1], 35, 85, ["Sapphire", "Amethyst", "Ruby", "Emerald"]),
-        ("granite", "Granite", [0.65, 0.55, 0.50, 1], 40, 90, ["Amethyst", "Ruby", "Ruby", "Emerald", "Gold"]),
-        ("marble", "Marble", [0.85, 0.85, 0.90, 1], 60, 110, ["Sapphire", "Ruby", "Emerald"]),
-        ("slate", "Slate", [0.45, 0.50, 0.55, 1], 30, 80, ["Ruby", "Amethyst", "Sapphire", "Amethyst", "Ruby"]),
+        ("basalt", "Basalt", [0.35, 0.40, 0.50, 1], 35, 85, ["Amethyst", "Emerald", "Gold", "Gold", "Emerald"]),
+        ("granite", "Granite", [0.65, 0.55, 0.50, 1], 40, 90, ["Ruby", "Gold", "Emerald", "Gold", "Emerald"]),
+        ("marble", "Marble", [0.85, 0.85, 0.90, 1], 60, 110, ["Emerald", "Gold", "Emerald", "Gold", "Emerald"]),
+        ("slate", "Slate", [0.45, 0.50, 0.55, 1], 30, 80, ["Amethyst", "Gold", "Emerald", "Emerald", "Gold"]),
     ],
 }
 MINE_LABEL_COLOR = "#10131c"  # dark: reads on every kind's colour, with no rim to draw hundreds of times

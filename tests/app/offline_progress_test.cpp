@@ -156,7 +156,8 @@ TEST_F(SaveRuns, TurnedOffNothingIsMadeUpFor) {
   const nlohmann::json summary = Run(away, "[]", "off");
   ASSERT_TRUE(summary.is_object()) << out.str();
   EXPECT_FALSE(summary.contains("away"));
-  EXPECT_EQ(summary["money"].get<double>(), startMoney);
+  // The summary rounds money to the cent; the save need not.
+  EXPECT_NEAR(summary["money"].get<double>(), startMoney, 0.005);
 }
 
 }  // namespace

@@ -96,7 +96,8 @@ inline constexpr SettingsWriter kDefaultSettingsWriter = SettingsWriter::Thread;
 class SettingsStore {
  public:
   /// Loads `<dataDir>/settings.sqlite3`, moving a damaged file aside and starting fresh;
-  /// keeps settings in memory only when no file can be used. Problems go to `console`.
+  /// keeps settings in memory only when no file can be used, and when the file can be read but
+  /// not written (read-only storage: it is loaded, nothing is written). Problems go to `console`.
   SettingsStore(std::filesystem::path dataDir, Console& console,
                 SettingsWriter writer = kDefaultSettingsWriter);
   ~SettingsStore();

@@ -1,9 +1,11 @@
 #include "game/mines/mine_controller.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include <fmt/format.h>
+#include <glm/geometric.hpp>
 
 #include "game/common/custom_manager_events.h"
 #include "game/mines/mine_actor.h"
@@ -29,7 +31,10 @@ void MineController::GetMines() {
   for (MineActor* mine : GetComponentsInChildren<MineActor>(true)) SignMineActor(*mine);
 }
 
-void MineController::SignMineActor(MineActor& mineActor) { _mines[mineActor.parentIndex].emplace_back(mineActor); }
+void MineController::SignMineActor(MineActor& mineActor) {
+  _mines[mineActor.parentIndex].emplace_back(mineActor);
+  _shellsKnown = false;
+}
 
 void MineController::InitLevel(const Arguments&) { StartRoutine(CountLayersNextFrame()); }
 
@@ -114,8 +119,14 @@ std::vector<MineActor*> MineController::LayerMines(int layer) const {
 void MineController::MinesWithin(glm::vec3 centre, float radius, const MineActor* except,
                                  std::vector<MineActor*>& out) const {
   out.clear();
+  if (!_shellsKnown) MeasureShells();
   const float limit = radius * radius;
+  const float fromCentre = glm::length(centre - _centre);
+  // Slack for rounding: a layer is skipped only when it is clearly out of reach.
+  const float reach = radius + 1e-3f * (1.0f + fromCentre + radius);
   for (const auto& [layer, mines] : _mines) {
+    const Shell& shell = _shells[layer];
+    if (fromCentre + reach < shell.nearest || fromCentre - reach > shell.farthest) continue;
     for (const auto& ref : mines) {
       MineActor* mine = ref.Get();
       if (!mine || mine == except) continue;
@@ -123,6 +134,33 @@ void MineController::MinesWithin(glm::vec3 centre, float radius, const MineActor
       if (d.x * d.x + d.y * d.y + d.z * d.z <= limit) out.push_back(mine);
     }
   }
+}
+
+void MineController::MeasureShells() const {
+  glm::vec3 sum{0.0f};
+  std::size_t count = 0;
+  for (const auto& [layer, mines] : _mines) {
+    for (const auto& ref : mines) {
+      if (const MineActor* mine = ref.Get()) {
+        sum += mine->FieldPosition();
+        ++count;
+      }
+    }
+  }
+  _centre = count > 0 ? sum / static_cast<float>(count) : glm::vec3{0.0f};
+  _shells.clear();
+  for (const auto& [layer, mines] : _mines) {
+    Shell shell{.nearest = std::numeric_limits<float>::max(), .farthest = -1.0f};
+    for (const auto& ref : mines) {
+      if (const MineActor* mine = ref.Get()) {
+        const float d = glm::length(mine->FieldPosition() - _centre);
+        shell.nearest = std::min(shell.nearest, d);
+        shell.farthest = std::max(shell.farthest, d);
+      }
+    }
+    _shells[layer] = shell;
+  }
+  _shellsKnown = true;
 }
 
 }  // namespace Game::Scripts::Actors::Mine

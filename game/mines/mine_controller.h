@@ -70,6 +70,16 @@ class MineController : public Vellmark::ManagerFramework::Actor<Vellmark::Manage
 
   // Lists stay in the map once empty: the layer count is the number of lists.
   std::map<int, std::vector<engine::Ref<MineActor>>> _mines;
+  // How far each layer's mines lie from the group's centre, so a splash skips layers it
+  // cannot reach. Lists only shrink, so bounds taken once stay true until a mine signs in.
+  struct Shell {
+    float nearest = 0.0f;
+    float farthest = 0.0f;
+  };
+  void MeasureShells() const;
+  mutable std::map<int, Shell> _shells;
+  mutable glm::vec3 _centre{0.0f};
+  mutable bool _shellsKnown = false;
   int _totalIndex = 0;
   int _index = 0;
 };

@@ -42,7 +42,7 @@ UNLOCK_COSTS = [0, 500, 4000, 23000, 38000]
 # times as much, so the stronger turrets of later levels still take minutes over a field and
 # the money keeps buying. Level n (counted from 0) has health x HEALTH^n and pay x EARN^n.
 # Pay grows slower than health, but fast enough that the upgrades bought during a level keep
-# income per minute about level while the last, dearest ones are saved for; each level lasts
+# income per minute about level while the last, dearest ones are saved for; each grown level lasts
 # longer than the one before.
 LEVEL_HEALTH_GROWTH = 2.05
 LEVEL_EARN_GROWTH = 1.47

@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
 #include "tests/game/mines/mine_fixture.h"
 
 namespace {
 
 using qbtest::MineField;
 using qbtest::MineKind;
+using qbtest::MineActor;
 
 class MineFieldTest : public ::testing::Test {
  protected:
@@ -130,6 +135,47 @@ TEST_F(MineFieldTest, LayerNumbersWithAGapAreAnErrorNamingTheGroup) {
   field.Launch({0, 2}, MineKind(100, 10, 50));
   EXPECT_TRUE(field.console->Contains(engine::LogType::Error, "MineController \"Group\""));
   EXPECT_EQ(field.group->TotalLayers(), 2);
+}
+
+// A splash skips layers out of its reach; what it finds must be what testing every standing
+// block would, in the group's order, also across layers and after some blocks broke.
+TEST_F(MineFieldTest, MinesWithinFindsWhatTestingEveryBlockWould) {
+  std::vector<int> layout;
+  for (int layer = 0; layer < 4; ++layer) layout.insert(layout.end(), 16, layer);
+  field.Launch(layout, MineKind(1000.0f, 10.0f, 50.0f));
+  for (std::size_t i = 0; i < field.mines.size(); ++i) {
+    // Rings 1.1 m apart round the group, as the shipped fields are laid.
+    const float angle = static_cast<float>(i % 16) * 0.39f;
+    const float ring = 2.5f + 1.1f * static_cast<float>(layout[i]);
+    field.mines[i]->transform().SetPosition({ring * std::cos(angle), 0.0f, ring * std::sin(angle)});
+  }
+  std::vector<bool> broken(field.mines.size(), false);
+  const auto everyBlock = [&](glm::vec3 centre, float radius, const MineActor* except) {
+    std::vector<MineActor*> out;
+    for (std::size_t i = 0; i < field.mines.size(); ++i) {
+      MineActor* mine = field.mines[i];
+      if (mine != except && !broken[i] && glm::length(mine->transform().Position() - centre) <= radius) out.push_back(mine);
+    }
+    return out;
+  };
+  std::vector<MineActor*> found;
+  for (int round = 0; round < 2; ++round) {
+    if (round == 1) {
+      for (std::size_t i = 0; i < field.mines.size(); i += 5) {
+        Break(i);
+        broken[i] = true;
+      }
+      field.Frames(2);
+    }
+    for (std::size_t i = 0; i < field.mines.size(); ++i) {
+      for (float radius : {1.0f, 1.2f, 1.74f, 2.3f}) {
+        const MineActor* hit = field.mines[i];
+        const glm::vec3 centre = hit->transform().Position();
+        field.group->MinesWithin(centre, radius, hit, found);
+        EXPECT_EQ(found, everyBlock(centre, radius, hit)) << "round " << round << ", block " << i << ", radius " << radius;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -281,6 +281,7 @@ void PhysicsWorld::Impl::FindTouching() {
   }
 
   if (sweepStale) MatchSweep();
+  if (MovingNeverMeet()) return SortFound();
   for (SweepEntry& e : sweep) {
     e.lo = slots[e.slot].lo;
     e.hi = slots[e.slot].hi;
@@ -296,7 +297,26 @@ void PhysicsWorld::Impl::FindTouching() {
       if (Overlap(sweep[i].lo, sweep[i].hi, sweep[j].lo, sweep[j].hi)) Consider(sweep[i].slot, sweep[j].slot);
     }
   }
+  SortFound();
+}
+
+void PhysicsWorld::Impl::SortFound() {
   std::sort(found.begin(), found.end(), [](const Touching& x, const Touching& y) { return x.key < y.key; });
+}
+
+// True when no two moving colliders could report a touch: their layers all ignore each other.
+bool PhysicsWorld::Impl::MovingNeverMeet() const {
+  if (!anyLayerIgnored) return moving.size() < 2;
+  std::uint32_t present = 0;
+  for (std::uint32_t index : moving) {
+    const int layer = slots[index].collider->gameObject().Layer();
+    if (layer < 0 || layer >= 32) return false;
+    present |= 1u << layer;
+  }
+  for (int a = 0; a < 32; ++a) {
+    if ((present >> a & 1u) && (ignoredLayers[static_cast<std::size_t>(a)] & present) != present) return false;
+  }
+  return true;
 }
 
 PhysicsWorld::PhysicsWorld(World& world) : _world(world), _impl(std::make_unique<Impl>()) {

@@ -139,6 +139,8 @@ struct PhysicsWorld::Impl {
   void PublishPaths();
   void FindTouching();
   void MatchSweep();
+  void SortFound();
+  bool MovingNeverMeet() const;
 
   // --- contacts, in contact_events.cpp ---
   /// Turns the step's touching pairs into exits and enters against the last step's contacts.

@@ -20,6 +20,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAre;
 using Log = std::vector<std::string>;
 
 // Logs "object.Enter(other)" / "object.Exit(other)"; can run an action on enter.
@@ -358,6 +359,33 @@ TEST(PhysicsWorldTest, IgnoredLayersNeverMeetAndOthersStillDo) {
   a.transform().SetPosition({0, 0, 0});
   s.physics.Simulate(0.02f);
   EXPECT_THAT(s.log, ElementsAre("a.Exit(block)", "block.Exit(a)", "a.Enter(b)", "b.Enter(a)"));
+}
+
+// Shots of one layer that ignores itself may skip testing each other, but not a mover of
+// another layer that does not ignore them.
+TEST(PhysicsWorldTest, MoversOfASelfIgnoringLayerStillMeetOtherMovers) {
+  Scene s;
+  Rigidbody& a = s.Shot("a", {-1, 0, 0});
+  Rigidbody& b = s.Shot("b", {1, 0, 0});
+  a.gameObject().SetLayer(9);
+  b.gameObject().SetLayer(9);
+  s.physics.IgnoreLayerCollision(9, 9);
+  a.velocity = {50, 0, 0};
+  b.velocity = {-50, 0, 0};
+  s.physics.Simulate(0.02f);
+  EXPECT_THAT(s.log, IsEmpty());
+  a.velocity = b.velocity = glm::vec3(0.0f);
+
+  Rigidbody& c = s.Shot("c", {0, 0, 0});
+  c.gameObject().SetLayer(10);
+  s.physics.Simulate(0.02f);
+  EXPECT_THAT(s.log, UnorderedElementsAre("a.Enter(c)", "c.Enter(a)", "b.Enter(c)", "c.Enter(b)"));
+  s.log.clear();
+
+  // Moved onto the ignoring layer, it leaves them.
+  c.gameObject().SetLayer(9);
+  s.physics.Simulate(0.02f);
+  EXPECT_THAT(s.log, UnorderedElementsAre("a.Exit(c)", "c.Exit(a)", "b.Exit(c)", "c.Exit(b)"));
 }
 
 TEST(PhysicsWorldTest, TheCollidersOfOneBodyNeverTouchEachOther) {

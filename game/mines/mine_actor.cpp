@@ -138,12 +138,15 @@ void MineActor::MB_Update() {
     vfx_brokingParticle->gameObject().SetActive(false);
     _sprayFading = false;
   }
-  if (!_isUnderAttacking) return;
-  _currentParticleStateDuration += world().time().deltaTime;
-  if (_currentParticleStateDuration >= _particleStateDuration) {
-    _isUnderAttacking = false;
-    ParticleState(false);
+  if (_isUnderAttacking) {
+    _currentParticleStateDuration += world().time().deltaTime;
+    if (_currentParticleStateDuration >= _particleStateDuration) {
+      _isUnderAttacking = false;
+      ParticleState(false);
+    }
   }
+  // At rest until the next hit: hundreds of blocks would otherwise be called for nothing.
+  if (_healthShown && !_sprayFading && !_isUnderAttacking) Sleep(engine::FrameHook::Update);
 }
 
 void MineActor::ParticleState(bool isOpen) {
@@ -160,6 +163,7 @@ void MineActor::ParticleState(bool isOpen) {
 
 bool MineActor::Hit(float damage, int laserID, bool splash, const engine::Transform* turret) {
   if (_isBroke) return true;
+  Wake(engine::FrameHook::Update);
   _mineProperty.health -= damage;
   // Played fast, the label is written once it ends.
   if (FastForward::On(_fastForward)) {

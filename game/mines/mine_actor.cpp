@@ -98,7 +98,16 @@ const MineProperty& MineActor::FullProperty() const { return _fullProperty; }
 
 void MineActor::ShowHealth() {
   _healthShown = true;
-  if (engine::Label* label = countText.Get()) label->text = engine::WithSuffix(SaturatingInt(_mineProperty.health));
+  engine::Label* label = countText.Get();
+  if (!label) return;
+  // A hit often leaves the whole number as it was; the text is then what it reads.
+  const int health = SaturatingInt(_mineProperty.health);
+  const engine::NumberCulture culture = engine::NumberCulture::Current();
+  if (_shownHealth == health && _shownSeparator == culture.decimalSeparator && label->text == _shownText) return;
+  _shownHealth = health;
+  _shownSeparator = culture.decimalSeparator;
+  label->text = engine::WithSuffix(health, culture);
+  _shownText = label->text;
 }
 
 void MineActor::MB_Start() {
@@ -165,12 +174,9 @@ bool MineActor::Hit(float damage, int laserID, bool splash, const engine::Transf
   if (_isBroke) return true;
   Wake(engine::FrameHook::Update);
   _mineProperty.health -= damage;
-  // Played fast, the label is written once it ends.
-  if (FastForward::On(_fastForward)) {
-    _healthShown = false;
-  } else {
-    ShowHealth();
-  }
+  // Written by the next Update, once for all of a frame's hits (the physics step that
+  // delivers them runs before it); played fast, once the fast play ends.
+  _healthShown = false;
   _isBroke = !(_mineProperty.health > 0.0f);  // a health that is not a number counts as broken
   const bool shown = !FastForward::On(_fastForward);
   if (shown && !_isUnderAttacking) {

@@ -23,7 +23,7 @@ void BM_FastForward(benchmark::State& state) {
   const nlohmann::json save = nlohmann::json::parse(file, nullptr, false);
   if (!save.is_object()) std::abort();
   const double seconds = static_cast<double>(state.range(0));
-  double earned = 0.0;
+  app::AwayReport report;
   for (auto _ : state) {
     state.PauseTiming();
     // Stored settings in memory: the game, not the disk, is measured.
@@ -37,9 +37,13 @@ void BM_FastForward(benchmark::State& state) {
     for (const auto& [key, value] : save.items()) world.settings().SetString(key, value.get<std::string>());
     if (!session.Load(std::cerr)) std::abort();
     state.ResumeTiming();
-    earned = app::CatchUp(world, seconds, nullptr).money;
+    report = app::CatchUp(world, seconds, nullptr);
   }
-  state.counters["money"] = earned;
+  // The outcome, so a faster catch-up can be seen to earn exactly the same.
+  state.counters["money"] = report.money;
+  state.counters["blocks"] = static_cast<double>(report.minesBroken);
+  state.counters["layers"] = static_cast<double>(report.layersCompleted);
+  state.counters["levels"] = static_cast<double>(report.levelsWon);
 }
 
 }  // namespace

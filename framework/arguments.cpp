@@ -17,16 +17,6 @@ std::string Value::TypeText() const {
   return "?";
 }
 
-Arguments::Arguments(std::initializer_list<Value> values) : _count(values.size()) {
-  std::size_t i = 0;
-  for (const Value& v : values) {
-    Value& slot = i < kInline ? _inline[i] : _more.emplace_back(v);
-    slot = v;
-    if (v._kind == Value::Kind::String) OwnText(slot);
-    ++i;
-  }
-}
-
 void Arguments::OwnText(Value& v) {
   // Copied now: the text may be a temporary that dies before the payload is published.
   const char* data = v._u.s.data;
@@ -42,12 +32,9 @@ const Value& Arguments::operator[](std::size_t index) const {
   return index < kInline ? _inline[index] : _more[index - kInline];
 }
 
-const Value& Arguments::At(std::size_t index, std::string_view expected) const {
-  if (index >= _count) {
-    throw ArgumentError(fmt::format("Event \"{}\": argument {} ({}) is missing; the payload has {} value(s)", _event,
-                                    index, expected, _count));
-  }
-  return index < kInline ? _inline[index] : _more[index - kInline];
+void Arguments::Missing(std::size_t index, std::string_view expected) const {
+  throw ArgumentError(fmt::format("Event \"{}\": argument {} ({}) is missing; the payload has {} value(s)", _event,
+                                  index, expected, _count));
 }
 
 void Arguments::Fail(std::size_t index, std::string_view expected) const {

@@ -113,7 +113,12 @@ class Arguments {
   static constexpr std::size_t kInline = 4;
   void OwnText(Value& v);
   [[noreturn]] void Fail(std::size_t index, std::string_view expected) const;
-  const Value& At(std::size_t index, std::string_view expected) const;
+  [[noreturn]] void Missing(std::size_t index, std::string_view expected) const;
+  // Inline: every handler of every pay-out reads through here.
+  const Value& At(std::size_t index, std::string_view expected) const {
+    if (index >= _count) Missing(index, expected);
+    return index < kInline ? _inline[index] : _more[index - kInline];
+  }
 
   std::array<Value, kInline> _inline{Value(false), Value(false), Value(false), Value(false)};
   std::vector<Value> _more;  // values past the fourth; rare
@@ -121,6 +126,16 @@ class Arguments {
   std::size_t _count = 0;
   mutable std::string_view _event;
 };
+
+inline Arguments::Arguments(std::initializer_list<Value> values) : _count(values.size()) {
+  std::size_t i = 0;
+  for (const Value& v : values) {
+    Value& slot = i < kInline ? _inline[i] : _more.emplace_back(v);
+    slot = v;
+    if (v._kind == Value::Kind::String) OwnText(slot);
+    ++i;
+  }
+}
 
 template <class T>
 T Arguments::Get(std::size_t index) const {

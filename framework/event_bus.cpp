@@ -62,10 +62,23 @@ void EventBus::Walk(const Snapshot& snapshot, const Arguments& arguments) {
   for (const Handler& handler : *array) handler(arguments);
 }
 
-void EventBus::Publish(EventName event, const Arguments& arguments) {
+EventBus::Entry* EventBus::Find(EventName event) {
+  if (!event.Fixed()) {
+    auto it = _events.find(event);
+    return it == _events.end() ? nullptr : &it->second;
+  }
+  Recent& recent = _recent[event.Hash() % _recent.size()];
+  if (recent.name == event.Name().data() && recent.size == event.Name().size()) return recent.entry;
   auto it = _events.find(event);
-  if (it == _events.end()) return;
-  Entry& entry = it->second;  // stable: entries are never removed
+  if (it == _events.end()) return nullptr;
+  recent = {event.Name().data(), event.Name().size(), &it->second};
+  return &it->second;
+}
+
+void EventBus::Publish(EventName event, const Arguments& arguments) {
+  Entry* found = Find(event);
+  if (!found) return;
+  Entry& entry = *found;  // stable: entries are never removed
   std::string_view outerEvent = arguments.EventName();
   arguments._SetEvent(event.Name());
   struct Delivery {

@@ -6,6 +6,7 @@
 // the array being walked stays alive until the outermost delivery on this bus returns, so
 // the walk is unaffected. A lower priority's array is read only when its turn comes.
 
+#include <array>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -57,11 +58,20 @@ class EventBus {
   };
 
   static PriorityList& Pick(Entry& entry, Priority priority);
+  Entry* Find(EventName event);
   bool Remove(PriorityList& list, const Handler& handler);
   void Refresh(PriorityList& list);
   void Walk(const Snapshot& snapshot, const Arguments& arguments);
 
   std::unordered_map<std::string, Entry, NameHash, NameEqual> _events;  // entries are never removed
+  // Entries last found for literal names, by address: the few events published all the
+  // time skip the table's string compare. Entries never move or go, so these stay true.
+  struct Recent {
+    const char* name = nullptr;
+    std::size_t size = 0;
+    Entry* entry = nullptr;
+  };
+  std::array<Recent, 8> _recent{};
   std::vector<Snapshot> _retired;  // replaced arrays that a delivery may still walk
   int _delivering = 0;
 };

@@ -1,11 +1,14 @@
 #pragma once
 // The name of an event on a manager's bus. It carries its hash, worked out at compile
-// time for the named constants and literals, so delivery never hashes a string.
+// time for the named constants and literals, so delivery never hashes a string. Such a
+// name also knows its characters are fixed for the program's life, so a bus may recognise
+// it again by its address alone.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace Vellmark::ManagerFramework {
 
@@ -14,13 +17,17 @@ class EventName {
   /// A literal: hashed by the compiler, whatever the context of the call.
   template <std::size_t N>
   consteval EventName(const char (&literal)[N]) : EventName(std::string_view(literal, N - 1)) {}
-  /// A name made at run time: hashed here.
-  constexpr EventName(std::string_view name) : _name(name), _hash(HashOf(name)) {}
+  /// A name made at run time: hashed here. Made by the compiler, its characters are constants.
+  constexpr EventName(std::string_view name)
+      : _name(name), _hash(HashOf(name)), _fixed(std::is_constant_evaluated()) {}
   explicit constexpr EventName(const char* name) : EventName(std::string_view(name)) {}
   EventName(const std::string& name) : EventName(std::string_view(name)) {}
 
   constexpr std::string_view Name() const { return _name; }
   constexpr std::uint64_t Hash() const { return _hash; }
+  /// Made by the compiler (a literal or a named constant): the characters at Name().data()
+  /// never change. A name made at run time may point at a buffer that is later rewritten.
+  constexpr bool Fixed() const { return _fixed; }
   /// Exact, case-sensitive comparison of the names.
   friend constexpr bool operator==(const EventName& a, const EventName& b) {
     return a._hash == b._hash && a._name == b._name;
@@ -39,6 +46,7 @@ class EventName {
  private:
   std::string_view _name;
   std::uint64_t _hash;
+  bool _fixed;
 };
 
 }  // namespace Vellmark::ManagerFramework

@@ -8,6 +8,16 @@
 #include "platform/game_object.h"
 
 namespace engine {
+namespace {
+
+// glm's inverse divides the conjugate by the squared length; for a unit rotation that
+// division by one changes nothing, so it is skipped.
+glm::quat InverseRotation(glm::quat q) {
+  const float length2 = glm::dot(q, q);
+  return length2 == 1.0f ? glm::conjugate(q) : glm::conjugate(q) / length2;
+}
+
+}  // namespace
 
 glm::mat4 Transform::LocalToWorldMatrix() const {
   glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
@@ -15,21 +25,15 @@ glm::mat4 Transform::LocalToWorldMatrix() const {
   return _parent ? _parent->LocalToWorldMatrix() * local : local;
 }
 
-glm::vec3 Transform::Position() const {
-  if (!_parent) return _localPosition;
-  if (!_positionKnown) {
-    _worldPosition = _parent->TransformPoint(_localPosition);
-    _positionKnown = true;
-  }
+glm::vec3 Transform::_FindPosition() const {
+  _worldPosition = _parent->TransformPoint(_localPosition);
+  _positionKnown = true;
   return _worldPosition;
 }
 
-glm::quat Transform::Rotation() const {
-  if (!_parent) return _localRotation;
-  if (!_rotationKnown) {
-    _worldRotation = glm::normalize(_parent->Rotation() * _localRotation);
-    _rotationKnown = true;
-  }
+glm::quat Transform::_FindRotation() const {
+  _worldRotation = glm::normalize(_parent->Rotation() * _localRotation);
+  _rotationKnown = true;
   return _worldRotation;
 }
 
@@ -51,7 +55,7 @@ void Transform::SetPosition(glm::vec3 world) {
 }
 
 void Transform::SetRotation(glm::quat world) {
-  _localRotation = glm::normalize(_parent ? glm::inverse(_parent->Rotation()) * world : world);
+  _localRotation = glm::normalize(_parent ? InverseRotation(_parent->Rotation()) * world : world);
   _Moved();
 }
 
@@ -91,7 +95,9 @@ glm::vec3 Transform::TransformPoint(glm::vec3 local) const {
 
 glm::vec3 Transform::InverseTransformPoint(glm::vec3 world) const {
   glm::vec3 p = _parent ? _parent->InverseTransformPoint(world) : world;
-  return (glm::inverse(_localRotation) * (p - _localPosition)) / _localScale;
+  p = InverseRotation(_localRotation) * (p - _localPosition);
+  // As above: an unscaled transform's division by one is skipped.
+  return _localScale == glm::vec3(1.0f) ? p : p / _localScale;
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {

@@ -38,8 +38,15 @@ class Transform {
     _Moved();
   }
 
-  glm::vec3 Position() const;
-  glm::quat Rotation() const;
+  // The cached cases inline: physics and game code read these for hundreds of objects a step.
+  glm::vec3 Position() const {
+    if (!_parent) return _localPosition;
+    return _positionKnown ? _worldPosition : _FindPosition();
+  }
+  glm::quat Rotation() const {
+    if (!_parent) return _localRotation;
+    return _rotationKnown ? _worldRotation : _FindRotation();
+  }
   /// World scale, ignoring any shear of rotated non-uniform parents.
   glm::vec3 LossyScale() const;
   void SetPosition(glm::vec3 world);
@@ -80,6 +87,8 @@ class Transform {
   // The world position and rotation are kept once worked out, until this transform or one
   // above it changes: physics and game code read them many times a frame.
   void _Moved(bool turned = true);
+  glm::vec3 _FindPosition() const;
+  glm::quat _FindRotation() const;
 
 
   GameObject* _owner;

@@ -62,6 +62,11 @@ bool MineController::RemoveFromLayer(MineActor& mine) {
   auto found = std::find_if(list.begin(), list.end(), [&](const engine::Ref<MineActor>& m) { return m.Get() == &mine; });
   // Only the call that takes the last mine out empties the layer; a repeat counts nothing.
   if (found == list.end()) return false;
+  if (_shellsKnown) {
+    for (Shell& shell : _shells) {
+      if (shell.layer == it->first) shell.at.erase(shell.at.begin() + (found - list.begin()));
+    }
+  }
   list.erase(found);
   return list.empty();
 }
@@ -124,19 +129,20 @@ void MineController::MinesWithin(glm::vec3 centre, float radius, const MineActor
   const float fromCentre = glm::length(centre - _centre);
   // Slack for rounding: a layer is skipped only when it is clearly out of reach.
   const float reach = radius + 1e-3f * (1.0f + fromCentre + radius);
-  for (const auto& [layer, mines] : _mines) {
-    const Shell& shell = _shells[layer];
+  for (const Shell& shell : _shells) {
     if (fromCentre + reach < shell.nearest || fromCentre - reach > shell.farthest) continue;
-    for (const auto& ref : mines) {
-      MineActor* mine = ref.Get();
-      if (!mine || mine == except) continue;
-      const glm::vec3 d = mine->FieldPosition() - centre;
-      if (d.x * d.x + d.y * d.y + d.z * d.z <= limit) out.push_back(mine);
+    const glm::vec3* at = shell.at.data();
+    for (std::size_t i = 0, n = shell.at.size(); i < n; ++i) {
+      const glm::vec3 d = at[i] - centre;
+      if (!(d.x * d.x + d.y * d.y + d.z * d.z <= limit)) continue;
+      MineActor* mine = (*shell.mines)[i].Get();
+      if (mine && mine != except) out.push_back(mine);
     }
   }
 }
 
 void MineController::MeasureShells() const {
+  constexpr float kGone = std::numeric_limits<float>::quiet_NaN();
   glm::vec3 sum{0.0f};
   std::size_t count = 0;
   for (const auto& [layer, mines] : _mines) {
@@ -150,15 +156,20 @@ void MineController::MeasureShells() const {
   _centre = count > 0 ? sum / static_cast<float>(count) : glm::vec3{0.0f};
   _shells.clear();
   for (const auto& [layer, mines] : _mines) {
-    Shell shell{.nearest = std::numeric_limits<float>::max(), .farthest = -1.0f};
+    Shell& shell = _shells.emplace_back();
+    shell.layer = layer;
+    shell.mines = &mines;
+    shell.nearest = std::numeric_limits<float>::max();
+    shell.farthest = -1.0f;
+    shell.at.reserve(mines.size());
     for (const auto& ref : mines) {
-      if (const MineActor* mine = ref.Get()) {
-        const float d = glm::length(mine->FieldPosition() - _centre);
-        shell.nearest = std::min(shell.nearest, d);
-        shell.farthest = std::max(shell.farthest, d);
-      }
+      const MineActor* mine = ref.Get();
+      shell.at.push_back(mine ? mine->FieldPosition() : glm::vec3(kGone));
+      if (!mine) continue;
+      const float d = glm::length(mine->FieldPosition() - _centre);
+      shell.nearest = std::min(shell.nearest, d);
+      shell.farthest = std::max(shell.farthest, d);
     }
-    _shells[layer] = shell;
   }
   _shellsKnown = true;
 }

@@ -71,13 +71,18 @@ class MineController : public Vellmark::ManagerFramework::Actor<Vellmark::Manage
   // Lists stay in the map once empty: the layer count is the number of lists.
   std::map<int, std::vector<engine::Ref<MineActor>>> _mines;
   // How far each layer's mines lie from the group's centre, so a splash skips layers it
-  // cannot reach. Lists only shrink, so bounds taken once stay true until a mine signs in.
+  // cannot reach, and where each stands, side by side, so a splash reads no mine it does not
+  // reach. Lists only shrink, so bounds taken once stay true until a mine signs in; the
+  // positions shrink with their lists.
   struct Shell {
+    int layer = 0;
+    const std::vector<engine::Ref<MineActor>>* mines = nullptr;
     float nearest = 0.0f;
     float farthest = 0.0f;
+    std::vector<glm::vec3> at;  // at[i] is where mines[i] stands; NaN for one already gone
   };
   void MeasureShells() const;
-  mutable std::map<int, Shell> _shells;
+  mutable std::vector<Shell> _shells;  // in layer order
   mutable glm::vec3 _centre{0.0f};
   mutable bool _shellsKnown = false;
   int _totalIndex = 0;

@@ -1,7 +1,6 @@
 #include "game/mines/mine_ray_index.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -59,21 +58,14 @@ float RayToCapsule(glm::vec3 origin, glm::vec3 direction, glm::vec3 a, glm::vec3
   return std::min(RayToBall(origin, direction, a, radius), RayToBall(origin, direction, b, radius));
 }
 
-}  // namespace
-
-std::optional<float> SphereCastBox(glm::vec3 origin, glm::vec3 direction, float radius, float length,
-                                   glm::vec3 boxCenter, glm::quat boxRotation, glm::vec3 halfExtents) {
-  // In the box's own axes the shape met is the box grown by the radius with rounded edges.
-  const glm::quat toBox = glm::conjugate(boxRotation);
-  const glm::vec3 o = toBox * (origin - boxCenter);
-  const glm::vec3 d = toBox * direction;
-  const glm::vec3 h = halfExtents;
-  const glm::vec3 grown = h + radius;
+// The cast in the box's own axes: `o` and `d` are the origin and direction there, `grown` the
+// half extents plus the radius.
+float CastInBox(glm::vec3 o, glm::vec3 d, float radius, float length, glm::vec3 h, glm::vec3 grown) {
   float near = 0.0f;
   float far = length;
   for (int i = 0; i < 3; ++i) {
     if (std::abs(d[i]) < 1e-9f) {
-      if (std::abs(o[i]) > grown[i]) return std::nullopt;
+      if (std::abs(o[i]) > grown[i]) return kNone;
       continue;
     }
     float t1 = (-grown[i] - o[i]) / d[i];
@@ -81,7 +73,7 @@ std::optional<float> SphereCastBox(glm::vec3 origin, glm::vec3 direction, float 
     if (t1 > t2) std::swap(t1, t2);
     near = std::max(near, t1);
     far = std::min(far, t2);
-    if (near > far) return std::nullopt;
+    if (near > far) return kNone;
   }
   // Where it enters the grown box tells which part it meets: a face, or beside an edge or
   // a corner, where the rounding is a capsule around the edge.
@@ -92,7 +84,7 @@ std::optional<float> SphereCastBox(glm::vec3 origin, glm::vec3 direction, float 
     corner[i] = p[i] < 0.0f ? -h[i] : h[i];
     if (std::abs(p[i]) > h[i]) outside |= 1u << i;
   }
-  if (std::popcount(outside) <= 1) return near;
+  if (outside == 0 || outside == 1 || outside == 2 || outside == 4) return near;
   float t = kNone;
   for (int i = 0; i < 3; ++i) {
     // Edges along axis i through the corner: beside an edge only its own, at a corner all three.
@@ -101,7 +93,18 @@ std::optional<float> SphereCastBox(glm::vec3 origin, glm::vec3 direction, float 
     end[i] = -corner[i];
     t = std::min(t, RayToCapsule(o, d, corner, end, radius));
   }
-  if (!(t <= length)) return std::nullopt;
+  return t <= length ? t : kNone;
+}
+
+}  // namespace
+
+std::optional<float> SphereCastBox(glm::vec3 origin, glm::vec3 direction, float radius, float length,
+                                   glm::vec3 boxCenter, glm::quat boxRotation, glm::vec3 halfExtents) {
+  // In the box's own axes the shape met is the box grown by the radius with rounded edges.
+  const glm::quat toBox = glm::conjugate(boxRotation);
+  const float t = CastInBox(toBox * (origin - boxCenter), toBox * direction, radius, length, halfExtents,
+                            halfExtents + radius);
+  if (t == kNone) return std::nullopt;
   return t;
 }
 
@@ -125,7 +128,10 @@ void MineRayIndex::Build(const std::vector<engine::Ref<MineActor>>& mines, float
     const glm::vec3 half = glm::max(glm::abs(box->size) * scale * 0.5f, glm::vec3(1e-4f));
     const glm::quat rotation = t.Rotation();
     const glm::vec3 centre = t.Position() + rotation * (box->center * scale);
-    _boxes.push_back({box, finder, centre, rotation, half});
+    // Upright boxes (all of today's) are cast without turning the ray into their axes:
+    // turning by the identity gives the same numbers.
+    const bool upright = rotation.w == 1.0f && rotation.x == 0.0f && rotation.y == 0.0f && rotation.z == 0.0f;
+    _boxes.push_back({box, finder, centre, rotation, half, half + radius, upright});
     const glm::mat3 axes = glm::mat3_cast(rotation);
     const glm::vec3 extent =
         glm::abs(axes[0]) * half.x + glm::abs(axes[1]) * half.y + glm::abs(axes[2]) * half.z + radius;
@@ -238,10 +244,15 @@ MineActor* MineRayIndex::FirstTouched(glm::vec3 origin, glm::vec3 direction, flo
       _testedIn[b] = _cast;
       const Box& box = _boxes[b];
       if (!box.collider.Get() || !box.collider->IsActiveAndEnabled()) continue;
-      std::optional<float> t =
-          SphereCastBox(origin, direction, _radius, length, box.center, box.rotation, box.halfExtents);
-      if (t && *t < bestT) {
-        bestT = *t;
+      float t;
+      if (box.upright) {
+        t = CastInBox(origin - box.center, direction, _radius, length, box.halfExtents, box.grown);
+      } else {
+        const glm::quat toBox = glm::conjugate(box.rotation);
+        t = CastInBox(toBox * (origin - box.center), toBox * direction, _radius, length, box.halfExtents, box.grown);
+      }
+      if (t < bestT) {
+        bestT = t;
         best = &box;
       }
     }

@@ -49,6 +49,8 @@ class MineRayIndex {
     glm::vec3 center;
     glm::quat rotation;
     glm::vec3 halfExtents;
+    glm::vec3 grown;  // half extents plus the cast radius
+    bool upright;     // the identity rotation
   };
   // Visits the cells the segment crosses, in order, until `visit` returns true.
   template <class Visit>

@@ -98,19 +98,13 @@ void PhysicsWorld::Impl::PublishMovingForRays() {
   raysStale = false;
 }
 
-void PhysicsWorld::Impl::PlaceInStaticTree(Slot& slot, std::uint32_t index) {
+void PhysicsWorld::Impl::PlaceInStaticGrid(const Slot& slot, std::uint32_t index) {
   if (slot.collider && slot.active && !slot.body) {
     glm::vec3 lo, hi;
     Bounds(slot, slot.center, lo, hi);
-    btDbvtVolume volume = btDbvtVolume::FromMM(ToBt(lo), ToBt(hi));
-    if (slot.leaf) {
-      staticTree.update(slot.leaf, volume);
-    } else {
-      slot.leaf = staticTree.insert(volume, reinterpret_cast<void*>(std::uintptr_t{index}));
-    }
-  } else if (slot.leaf) {
-    staticTree.remove(slot.leaf);
-    slot.leaf = nullptr;
+    staticGrid.Set(index, lo, hi);
+  } else {
+    staticGrid.Remove(index);
   }
 }
 
@@ -158,7 +152,7 @@ void PhysicsWorld::Impl::ReadDirty() {
     } else if (slot.active) {
       PublishForRays(slot);
     }
-    PlaceInStaticTree(slot, index);
+    PlaceInStaticGrid(slot, index);
   }
   dirty.clear();
 }
@@ -255,29 +249,13 @@ void PhysicsWorld::Impl::Consider(std::uint32_t a, std::uint32_t b) {
   if (when) found.push_back({PairKey(a, b), *when});
 }
 
-// Each moving collider's path against the static tree, and the moving ones against each
+// Each moving collider's path against the static grid, and the moving ones against each
 // other by a sweep along x; the pairs that touch, sorted by key.
 void PhysicsWorld::Impl::FindTouching() {
   found.clear();
-  const btDbvtNode* root = staticTree.m_root;
   for (std::uint32_t index : moving) {
-    if (!root) break;
     const Slot& slot = slots[index];
-    const btDbvtVolume path = btDbvtVolume::FromMM(ToBt(slot.lo), ToBt(slot.hi));
-    if (!Intersect(root->volume, path)) continue;
-    stack.clear();
-    stack.push_back(root);
-    while (!stack.empty()) {
-      const btDbvtNode* node = stack.back();
-      stack.pop_back();
-      if (node->isleaf()) {
-        Consider(index, static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(node->data)));
-        continue;
-      }
-      for (const btDbvtNode* child : node->childs) {
-        if (Intersect(child->volume, path)) stack.push_back(child);
-      }
-    }
+    staticGrid.Query(slot.lo, slot.hi, [&](std::uint32_t other) { Consider(index, other); });
   }
 
   if (sweepStale) MatchSweep();
@@ -498,7 +476,7 @@ void PhysicsWorld::_DisableCollider(Collider& collider) {
   if (!slot.active) return;
   slot.active = false;
   ++slot.generation;
-  m.PlaceInStaticTree(slot, index);
+  m.PlaceInStaticGrid(slot, index);
   // Its contacts end now; the other sides that heard the enter hear the exit after the next step.
   std::erase_if(m.contacts, [&](const Impl::Contact& c) {
     const std::uint32_t low = KeyLow(c.key);
@@ -542,7 +520,7 @@ void PhysicsWorld::_EnableBody(Rigidbody& body) {
     auto& slot = m.slots[i];
     if (slot.collider && &slot.collider->gameObject() == &body.gameObject() && slot.body != &body) {
       slot.body = &body;
-      if (slot.active) m.MarkDirty(i);  // leaves the static tree
+      if (slot.active) m.MarkDirty(i);  // leaves the static grid
       m.Track(i);
     }
   }
@@ -560,7 +538,7 @@ void PhysicsWorld::_DisableBody(Rigidbody& body) {
     auto& slot = m.slots[i];
     if (slot.body == &body) {
       slot.body = nullptr;
-      if (slot.active) m.MarkDirty(i);  // joins the static tree where it stands
+      if (slot.active) m.MarkDirty(i);  // joins the static grid where it stands
       m.Track(i);
     }
   }

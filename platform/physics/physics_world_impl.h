@@ -14,6 +14,7 @@
 
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/static_grid.h"
 #include "platform/ref.h"
 
 namespace engine {
@@ -51,7 +52,6 @@ struct PhysicsWorld::Impl {
     glm::vec3 halfExtents{0.5f};
     float radius = 0.5f;
     glm::vec3 lo{0.0f}, hi{0.0f};  // a moving collider's bounds over the last step's path
-    btDbvtNode* leaf = nullptr;  // in the static tree while active without a body
     int order = 0;  // Bullet's proxy id: pairs are tested in the order it would give them
     std::uint32_t generation = 0;  // bumped at each enable and disable, so stale events are dropped
     bool active = false;
@@ -88,13 +88,12 @@ struct PhysicsWorld::Impl {
     Ref<Collider> gone;
   };
 
-  // Bullet's world serves ray casts only; the step finds its pairs itself (static tree, sweep).
+  // Bullet's world serves ray casts only; the step finds its pairs itself (static grid, sweep).
   btDefaultCollisionConfiguration configuration;
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
   btCollisionWorld collisionWorld{&dispatcher, &broadphase, &configuration};
-  btDbvt staticTree;  // active colliders without a body
-  std::vector<const btDbvtNode*> stack;  // for walking the static tree
+  physics_detail::StaticGrid staticGrid;  // active colliders without a body, by their bounds
   std::vector<SweepEntry> sweep;  // the moving colliders, sorted by lo.x
   bool sweepStale = true;  // `moving` changed since `sweep` was last matched to it
   bool raysStale = false;  // moving colliders stepped since Bullet last heard of their poses
@@ -124,8 +123,8 @@ struct PhysicsWorld::Impl {
   /// Hands the slot's pose and bounds to Bullet, for ray casts.
   void PublishForRays(Slot& slot);
   void PublishMovingForRays();
-  /// Puts an active collider without a body in the static tree at its bounds, or takes it out.
-  void PlaceInStaticTree(Slot& slot, std::uint32_t index);
+  /// Puts an active collider without a body in the static grid at its bounds, or takes it out.
+  void PlaceInStaticGrid(const Slot& slot, std::uint32_t index);
   void MarkDirty(std::uint32_t index);
   /// When in the step the two first touch, as a fraction of it; none when they do not.
   std::optional<float> Touch(const Slot& a, const Slot& b) const;

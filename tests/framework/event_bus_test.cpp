@@ -59,6 +59,35 @@ TEST_F(EventBusTest, NamesMatchExactlyAndCaseSensitively) {
   EXPECT_EQ(log.size(), 1u);
 }
 
+TEST_F(EventBusTest, EachNameReachesItsOwnSubscribersHoweverOftenPublished) {
+  // More names than the bus keeps at hand, published in turn, so they keep displacing
+  // one another; one is published before anyone subscribes to it, and one is a name built
+  // at run time in a buffer that is then rewritten.
+  static constexpr EventName kNames[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L"};
+  static_assert(kNames[0].Fixed());
+  for (const EventName& name : kNames) bus.Subscribe(name, H(Make(std::string(name.Name()))), Priority::Medium);
+  bus.Publish("Late", {});
+  bus.Subscribe("Late", H(Make("Late")), Priority::Medium);
+  std::vector<std::string> expected;
+  for (int round = 0; round < 3; ++round) {
+    for (const EventName& name : kNames) {
+      bus.Publish(name, {});
+      expected.emplace_back(name.Name());
+    }
+    bus.Publish("Late", {});
+    expected.emplace_back("Late");
+  }
+  std::string buffer = "A";
+  for (const char* text : {"B", "C", "Nobody", "D"}) {
+    buffer.assign(text);
+    const EventName built(buffer);
+    EXPECT_FALSE(built.Fixed());
+    bus.Publish(built, {});
+    if (buffer != "Nobody") expected.push_back(buffer);
+  }
+  EXPECT_EQ(log, expected);
+}
+
 TEST_F(EventBusTest, TwiceSubscribedIsCalledTwiceAndOneUnsubscribeRemovesOne) {
   Recorder& r = Make("r");
   bus.Subscribe("E", H(r), Priority::Medium);

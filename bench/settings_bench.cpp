@@ -61,7 +61,7 @@ void BM_SettingsCommit(benchmark::State& state) {
   long round = 0;
   for (auto _ : state) {
     changes.Next(++round);
-    for (int i = 0; i < kChangedKeys; ++i) batch[changes.keys[i]] = changes.values[i];
+    for (int i = 0; i < kChangedKeys; ++i) batch.Set(changes.keys[i], changes.values[i]);
     db.Commit(batch);
   }
 }

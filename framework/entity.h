@@ -105,17 +105,15 @@ class Entity : public std::enable_shared_from_this<TEntity> {
     _id = std::move(key);
     _key = StorageKey();
     _world = &world;
-    _produce = [weak = std::weak_ptr<TEntity>(self)] {
+    _produce = [weak = std::weak_ptr<TEntity>(self)](std::string& out) {
       std::shared_ptr<TEntity> record = weak.lock();
-      if (!record) return std::string();
-      std::string text = engine::ToFiniteJsonText(*record);
+      if (!record) return;
       // What is stored stays as it was: better the last sound value than a null read as 0.
-      if (text.empty() && !record->_toldNotFinite && record->_world) {
+      if (!engine::WriteFiniteJsonText(*record, out) && !record->_toldNotFinite && record->_world) {
         record->_toldNotFinite = true;
         record->_world->console().Error(fmt::format(
             "Record {} holds a number that is not finite; its stored value is kept as it was", record->_key));
       }
-      return text;
     };
     world.Service<detail::RecordBindings>().Add([weak = std::weak_ptr<TEntity>(self)] {
       if (std::shared_ptr<TEntity> record = weak.lock()) record->_Unbind();
@@ -214,7 +212,7 @@ class Entity : public std::enable_shared_from_this<TEntity> {
 
   std::string _id;
   std::string _key;
-  std::function<std::string()> _produce;
+  engine::SettingsStore::Producer _produce;
   engine::World* _world = nullptr;
   bool _toldNotFinite = false;
 };

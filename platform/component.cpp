@@ -8,7 +8,8 @@
 namespace engine {
 
 Transform& Component::transform() const { return _gameObject->transform(); }
-World& Component::world() const { return _gameObject->world(); }
+
+void Component::_SetAsleep(unsigned hooks, bool asleep) { world()._SetAsleep(*this, hooks, asleep); }
 
 void Component::SetEnabled(bool enabled) {
   if (_enabled == enabled) return;

@@ -21,6 +21,9 @@ struct ExecutionOrder {
   constexpr explicit ExecutionOrder(int order) : Order(order) {}
 };
 
+/// A per-frame hook, for `Component::Sleep` and `Component::Wake`.
+enum class FrameHook : unsigned { FixedUpdate = 1, Update = 2, LateUpdate = 4 };
+
 /// A behaviour attached to one game object. The engine calls the protected hooks:
 /// Awake when created (or first activated), OnEnable/OnDisable as it becomes active or
 /// inactive, Start before its first Update, Update/LateUpdate each frame, FixedUpdate each
@@ -46,6 +49,19 @@ class Component : public Object {
   template <class T>
   std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
 
+  /// Leaves the calls of `hook` until `Wake(hook)`, for a component with nothing to do each
+  /// frame until something happens to it: asleep it costs the frame nothing. Everything
+  /// else (enabling, routines, the other hooks) goes on as usual.
+  void Sleep(FrameHook hook) {
+    if (!(_asleepHooks & static_cast<unsigned>(hook))) _SetAsleep(static_cast<unsigned>(hook), true);
+  }
+  /// Back on the calls of `hook`; during a walk of that hook, called this frame if its
+  /// place is still ahead.
+  void Wake(FrameHook hook) {
+    if (_asleepHooks & static_cast<unsigned>(hook)) _SetAsleep(static_cast<unsigned>(hook), false);
+  }
+  bool IsAsleep(FrameHook hook) const { return (_asleepHooks & static_cast<unsigned>(hook)) != 0; }
+
   /// Starts a routine on this component (see routine.h).
   void StartRoutine(Routine routine);
   void StopAllRoutines();
@@ -69,9 +85,12 @@ class Component : public Object {
  private:
   friend class Lifecycle;  // the only writer of the flags below
 
+  void _SetAsleep(unsigned hooks, bool asleep);
+
   GameObject* _gameObject = nullptr;
   int _order = 0;
   unsigned _frameHooks = 0;  // which per-frame hooks its class overrides (detail::k...Hook)
+  unsigned _asleepHooks = 0;  // of those, the ones it left with Sleep
   bool _enabled = true;
   bool _awaitingBuild = false;  // added during a build; woken only once the build is over
   bool _awoken = false;
@@ -87,6 +106,8 @@ class Component : public Object {
 #include "platform/game_object.h"
 
 namespace engine {
+
+inline World& Component::world() const { return _gameObject->world(); }
 
 template <class T>
 T* Component::GetComponent() const {

@@ -517,25 +517,37 @@ inline bool HoldsNull(const nlohmann::ordered_json& json) {
 }
 }  // namespace json_detail
 
-/// As ToJsonText, or empty when a number of the record is not finite: JSON cannot hold it, and
-/// the null written in its place would read back as a fault.
+/// Writes into `out` (emptied first) what ToJsonText gives; leaves it empty and returns false
+/// when a number of the record is not finite: JSON cannot hold it, and the null written in its
+/// place would read back as a fault. `out` keeps its room, so a record saved every second
+/// costs no allocation once the string has grown to fit.
 template <JsonRecord T>
-std::string ToFiniteJsonText(const T& record) {
-  // Records are saved every second while their values change: written straight as text they
-  // cost no tree of values. Strings go the long way, which escapes and repairs them.
-  thread_local std::string text;
-  text.clear();
-  switch (json_detail::AppendText(record, text)) {
+bool WriteFiniteJsonText(const T& record, std::string& out) {
+  // Written straight as text a record costs no tree of values. Strings go the long way,
+  // which escapes and repairs them.
+  out.clear();
+  switch (json_detail::AppendText(record, out)) {
     case json_detail::TextResult::Written:
-      return text;
+      return true;
     case json_detail::TextResult::NotFinite:
-      return {};
+      out.clear();
+      return false;
     case json_detail::TextResult::NeedsTree:
+      out.clear();
       break;
   }
   nlohmann::ordered_json json = ToJson(record);
-  if (json_detail::HoldsNull(json)) return {};
-  return json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  if (json_detail::HoldsNull(json)) return false;
+  out = json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  return true;
+}
+
+/// As ToJsonText, or empty when a number of the record is not finite (see WriteFiniteJsonText).
+template <JsonRecord T>
+std::string ToFiniteJsonText(const T& record) {
+  std::string text;
+  WriteFiniteJsonText(record, text);
+  return text;
 }
 
 /// Overwrites the fields present in `json`; on error `record` is unchanged.

@@ -9,6 +9,7 @@
 // engine goes on as if it had returned: the flags are set before each call, so the state
 // stays consistent whatever the hook did.
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -22,6 +23,50 @@ class Console;
 
 /// Inside a catch block: what the exception being handled says.
 std::string CurrentExceptionText();
+
+/// Components' run order in every kind of step: by execution order, then by creation.
+inline bool RunsBefore(const Component* a, const Component* b) {
+  if (a->ExecutionOrderValue() != b->ExecutionOrderValue()) return a->ExecutionOrderValue() < b->ExecutionOrderValue();
+  return a->InstanceId() < b->InstanceId();
+}
+
+/// The components one per-frame hook is called on, in run order: only those that would do
+/// something (started, enabled, awake), so that the hundreds at rest cost a frame nothing.
+/// A hook may add or remove entries during the walk of its own list; the walk keeps its
+/// place, so the outcome is the same as if every component stayed listed and was skipped
+/// while it did not run: one added behind the walk is called this frame, one ahead is not.
+class FrameList {
+ public:
+  /// Adds `c` at its place; nothing when it is listed already.
+  void Insert(Component& c) {
+    auto at = std::lower_bound(_items.begin(), _items.end(), &c, RunsBefore);
+    if (at != _items.end() && *at == &c) return;
+    const auto index = static_cast<std::size_t>(at - _items.begin());
+    _items.insert(at, &c);
+    if (_walking && index < _next) ++_next;
+  }
+  /// Removes `c`; nothing when it is not listed.
+  void Erase(const Component& c) {
+    auto at = std::lower_bound(_items.begin(), _items.end(), &c, RunsBefore);
+    if (at == _items.end() || *at != &c) return;
+    const auto index = static_cast<std::size_t>(at - _items.begin());
+    _items.erase(at);
+    if (_walking && index < _next) --_next;
+  }
+  /// Removes every entry `dead` answers true for; never during a walk.
+  template <class Pred>
+  void EraseIf(Pred dead) {
+    std::erase_if(_items, dead);
+  }
+  void Clear() { _items.clear(); }
+  const std::vector<Component*>& Items() const { return _items; }
+
+ private:
+  friend class Lifecycle;
+  std::vector<Component*> _items;
+  std::size_t _next = 0;  // during a walk: the entry called next
+  bool _walking = false;
+};
 
 class Lifecycle {
  public:
@@ -61,15 +106,24 @@ class Lifecycle {
   /// OnApplicationQuit, for one that awoke and is not dead.
   void Quit(Component& c);
 
+  /// Takes it off (true) or puts it back on (false) the calls of the hooks in `hooks`.
+  static void SetAsleep(Component& c, unsigned hooks, bool asleep) {
+    c._asleepHooks = asleep ? (c._asleepHooks | hooks) : (c._asleepHooks & ~hooks);
+  }
+  /// The per-frame hooks it is called for now: started, enabled, and awake for them.
+  static unsigned ListedHooks(const Component& c) {
+    return c._started && c._enabledNow ? c._frameHooks & ~c._asleepHooks : 0u;
+  }
+
   // --- per-frame hooks ---
   /// Calls the hook on every component of `live` that runs, in order.
-  void FixedUpdate(const std::vector<Component*>& live) {
+  void FixedUpdate(FrameList& live) {
     _Walk(live, "FixedUpdate", [](Component& c) { c.FixedUpdate(); });
   }
-  void Update(const std::vector<Component*>& live) {
+  void Update(FrameList& live) {
     _Walk(live, "Update", [](Component& c) { c.Update(); });
   }
-  void LateUpdate(const std::vector<Component*>& live) {
+  void LateUpdate(FrameList& live) {
     _Walk(live, "LateUpdate", [](Component& c) { c.LateUpdate(); });
   }
 
@@ -78,35 +132,40 @@ class Lifecycle {
 
  private:
   template <class Hook>
-  void _Walk(const std::vector<Component*>& live, const char* hookName, Hook hook);
+  void _Walk(FrameList& live, const char* hookName, Hook hook);
 
   Console& _console;
 };
 
 template <class Hook>
-void Lifecycle::_Walk(const std::vector<Component*>& live, const char* hookName, Hook hook) {
-  // The lists change only between walks (Starts, end of frame), never during one.
-  Component* const* it = live.data();
-  Component* const* const end = it + live.size();
+void Lifecycle::_Walk(FrameList& live, const char* hookName, Hook hook) {
+  // Entries change during the walk only through Insert and Erase, which keep `_next` right.
+  struct Walking {
+    FrameList& list;
+    ~Walking() { list._walking = false; }
+  } walking{live};
+  live._walking = true;
+  live._next = 0;
+  std::vector<Component*>& items = live._items;
   // The handler sits around the walk, not each call, so the loop itself is as tight as
   // one without it; after a throw the walk resumes with the next component.
-  while (it != end) {
+  while (live._next < items.size()) {
+    Component* c = nullptr;
     try {
-      for (; it != end; ++it) {
+      while (live._next < items.size()) {
         // The components are scattered on the heap; ask for one a few places ahead so its
         // memory is on its way while this one runs.
-        constexpr std::ptrdiff_t kAhead = 8;
-        if (end - it > kAhead) {
-          const char* ahead = reinterpret_cast<const char*>(it[kAhead]);
+        constexpr std::size_t kAhead = 8;
+        if (live._next + kAhead < items.size()) {
+          const char* ahead = reinterpret_cast<const char*>(items[live._next + kAhead]);
           __builtin_prefetch(ahead);
           __builtin_prefetch(ahead + sizeof(Component) - 1);
         }
-        Component* c = *it;
+        c = items[live._next++];
         if (Runs(*c)) hook(*c);
       }
     } catch (...) {
-      _Report(**it, hookName);
-      ++it;
+      _Report(*c, hookName);
     }
   }
 }

@@ -4,6 +4,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 #include <system_error>
@@ -286,12 +287,57 @@ void SettingsDatabase::Step(sqlite3_stmt* statement) {
   sqlite3_reset(statement);
 }
 
+SettingsBatch::Slot& SettingsBatch::SlotFor(std::string_view key) {
+  const auto it = std::lower_bound(_slots.begin(), _slots.end(), key,
+                                   [](const Slot& slot, std::string_view k) { return slot.key < k; });
+  if (it != _slots.end() && it->key == key) return *it;
+  return *_slots.insert(it, Slot{std::string(key), std::string(), State::Unused});
+}
+
+void SettingsBatch::Set(std::string_view key, std::string_view value) {
+  Slot& slot = SlotFor(key);
+  if (slot.state == State::Unused) ++_live;
+  slot.state = State::Stored;
+  slot.value.assign(value);
+}
+
+void SettingsBatch::Delete(std::string_view key) {
+  Slot& slot = SlotFor(key);
+  if (slot.state == State::Unused) ++_live;
+  slot.state = State::Deleted;
+}
+
+void SettingsBatch::clear() {
+  if (_slots.size() - _live > kKeptSlots)
+    std::erase_if(_slots, [](const Slot& slot) { return slot.state == State::Unused; });
+  for (Slot& slot : _slots) slot.state = State::Unused;
+  _live = 0;
+}
+
+void SettingsBatch::TakeOlder(SettingsBatch& older) {
+  older.ForEach([this](std::string_view key, const std::string* value) {
+    Slot& slot = SlotFor(key);
+    if (slot.state != State::Unused) return;
+    ++_live;
+    slot.state = value ? State::Stored : State::Deleted;
+    if (value) slot.value.assign(*value);
+  });
+  older.clear();
+}
+
+std::optional<std::string_view> SettingsBatch::Find(std::string_view key) const {
+  const auto it = std::lower_bound(_slots.begin(), _slots.end(), key,
+                                   [](const Slot& slot, std::string_view k) { return slot.key < k; });
+  if (it == _slots.end() || it->key != key || it->state != State::Stored) return std::nullopt;
+  return std::string_view(it->value);
+}
+
 void SettingsDatabase::Commit(const Batch& batch) {
   if (_readOnly) throw std::runtime_error("it is open for reading only");
   if (batch.empty()) return;
   Step(_begin.get());
   try {
-    for (const auto& [key, value] : batch) {
+    batch.ForEach([this](std::string_view key, const std::string* value) {
       sqlite3_stmt* statement = value ? _upsert.get() : _delete.get();
       // SQLITE_STATIC: the batch outlives the step, and every step binds afresh first.
       int rc =
@@ -301,7 +347,7 @@ void SettingsDatabase::Commit(const Batch& batch) {
                                  SQLITE_UTF8);
       if (rc != SQLITE_OK) Fail(_db.get(), "binding a setting failed");
       Step(statement);
-    }
+    });
     Step(_commit.get());
   } catch (...) {
     // A failed COMMIT can leave the transaction open.
@@ -441,7 +487,7 @@ bool SettingsStore::HasKey(std::string_view key) const {
   return _values.contains(key);
 }
 
-void SettingsStore::SetLater(std::string_view key, const std::function<std::string()>& produce) {
+void SettingsStore::SetLater(std::string_view key, const Producer& produce) {
   auto it = _later.find(key);
   if (it == _later.end()) it = _later.emplace(std::string(key), Later{produce, false}).first;
   if (it->second.stale) return;
@@ -463,8 +509,9 @@ void SettingsStore::ProduceLater() {
     auto& [key, later] = *_stale[i];
     if (!later.stale) continue;
     later.stale = false;
-    std::string text = later.produce();
-    if (!text.empty()) SetString(key, text);
+    _produced.clear();
+    later.produce(_produced);
+    if (!_produced.empty()) SetString(key, _produced);
   }
   _stale.clear();
 }
@@ -477,7 +524,9 @@ void SettingsStore::ProduceLater(std::string_view key) const {
   auto& self = const_cast<SettingsStore&>(*this);  // the values are what they were; only their text is late
   auto& later = self._later.find(key)->second;
   later.stale = false;
-  std::string text = later.produce();
+  // Its own buffer: the read may come from inside another producer writing into _produced.
+  std::string text;
+  later.produce(text);
   if (!text.empty()) self.SetString(key, text);
 }
 
@@ -500,25 +549,14 @@ void SettingsStore::SetString(std::string_view key, std::string_view value) {
   else
     it->second.assign(value);
 
-  const auto change = _frameChanges.find(key);
-  if (change == _frameChanges.end())
-    _frameChanges.emplace(key, std::string(value));
-  else if (change->second)
-    change->second->assign(value);
-  else
-    change->second.emplace(value);
+  _frameChanges.Set(key, value);
 }
 
 void SettingsStore::DeleteKey(std::string_view key) {
   const auto it = _values.find(key);
   if (it == _values.end()) return;
   _values.erase(it);
-
-  const auto change = _frameChanges.find(key);
-  if (change == _frameChanges.end())
-    _frameChanges.emplace(key, std::nullopt);
-  else
-    change->second.reset();
+  _frameChanges.Delete(key);
 }
 
 void SettingsStore::EndFrame() {
@@ -529,17 +567,14 @@ void SettingsStore::EndFrame() {
     {
       const std::lock_guard lock(_mutex);
       if (!_frameChanges.empty()) {
-        // merge() moves over only keys this frame did not touch, so the newer value wins
-        // and the writer sees a single batch however far behind it is.
-        _frameChanges.merge(_pending);
-        _pending.swap(_frameChanges);
+        HandOver();
         handed = true;
       }
       errors.swap(_errors);
     }
     if (handed) _wake.notify_one();
   } else if (_db && (!_frameChanges.empty() || RetryDue())) {
-    if (std::optional<std::string> error = CommitBatch(std::move(_frameChanges), false)) errors.push_back(*error);
+    if (std::optional<std::string> error = CommitBatch(_frameChanges, false)) errors.push_back(*error);
   }
   std::vector<std::string> notes;
   {
@@ -547,9 +582,15 @@ void SettingsStore::EndFrame() {
     notes.swap(_notes);
   }
   for (const std::string& note : notes) _console.Log(note);
-  // What is left is superseded (or unsaved when memory only); freed outside the lock.
+  // What is left is unsaved when memory only; its room is kept for the next frame.
   _frameChanges.clear();
   ReportErrors(std::move(errors));
+}
+
+void SettingsStore::HandOver() {
+  // The writer sees a single batch however far behind it is.
+  _frameChanges.TakeOlder(_pending);
+  _pending.swap(_frameChanges);
 }
 
 void SettingsStore::WaitIdle() {
@@ -563,14 +604,13 @@ void SettingsStore::Close() {
   if (_writer.joinable()) {
     {
       const std::lock_guard lock(_mutex);
-      _frameChanges.merge(_pending);
-      _pending.swap(_frameChanges);
+      HandOver();
       _stopping = true;
     }
     _wake.notify_one();
     _writer.join();
   } else if (_db && (!_frameChanges.empty() || !_failed.empty())) {
-    if (std::optional<std::string> error = CommitBatch(std::move(_frameChanges), true)) _errors.push_back(*error);
+    if (std::optional<std::string> error = CommitBatch(_frameChanges, true)) _errors.push_back(*error);
   }
   _frameChanges.clear();
   // The writer is gone; nothing else touches _errors now.
@@ -596,11 +636,10 @@ void SettingsStore::WriterLoop() {
     }
     // Close hands everything over as it sets _stopping, so this pass is the last.
     const bool last = _stopping;
-    SettingsDatabase::Batch batch;
-    batch.swap(_pending);
+    _writing.swap(_pending);
     _busy = true;
     lock.unlock();
-    std::optional<std::string> error = CommitBatch(std::move(batch), last);
+    std::optional<std::string> error = CommitBatch(_writing, last);
     lock.lock();
     _busy = false;
     if (error) _errors.push_back(std::move(*error));
@@ -614,7 +653,7 @@ constexpr double kFirstRetrySeconds = 0.25;
 constexpr double kLongestRetrySeconds = 30.0;
 }  // namespace
 
-std::optional<std::string> SettingsStore::AfterFailedCommit(SettingsDatabase::Batch& batch, const std::string& error,
+std::optional<std::string> SettingsStore::AfterFailedCommit(SettingsBatch& batch, const std::string& error,
                                                             bool last) {
   // A full disk is usually full of the log: give its space back and try again at once.
   if (_db->TruncateLog()) {
@@ -655,11 +694,10 @@ bool SettingsStore::RetryDue() const {
   return !_failed.empty() && std::chrono::steady_clock::now() >= _retryAt;
 }
 
-std::optional<std::string> SettingsStore::CommitBatch(SettingsDatabase::Batch batch, bool last) {
+std::optional<std::string> SettingsStore::CommitBatch(SettingsBatch& batch, bool last) {
   // Only the writer (or, without one, the main thread) touches _failed and _db here.
   // Earlier failed changes are older than anything pending: pending values win.
-  batch.merge(_failed);
-  _failed.clear();
+  batch.TakeOlder(_failed);
   if (batch.empty()) return std::nullopt;
   std::optional<std::string> error;
   try {
@@ -668,6 +706,7 @@ std::optional<std::string> SettingsStore::CommitBatch(SettingsDatabase::Batch ba
     error = e.what();
   }
   if (error) return AfterFailedCommit(batch, *error, last);
+  batch.clear();
   AfterCommit();
   std::function<void()> committed;
   {

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -24,6 +25,58 @@ struct sqlite3_stmt;
 
 namespace engine {
 
+/// Changes to save, by key: a value to store or a deletion. A cleared batch keeps its keys'
+/// slots and their strings' room, so handing the same records over every second allocates
+/// nothing once each has been seen.
+class SettingsBatch {
+ public:
+  SettingsBatch() = default;
+  /// The given changes (nullopt deletes the key), for preparing a file.
+  SettingsBatch(std::initializer_list<std::pair<std::string, std::optional<std::string>>> changes) {
+    for (const auto& [key, value] : changes) value ? Set(key, *value) : Delete(key);
+  }
+
+  /// Stores `value` under `key`, replacing what the batch held for it.
+  void Set(std::string_view key, std::string_view value);
+  /// Deletes `key`, replacing what the batch held for it.
+  void Delete(std::string_view key);
+  bool empty() const { return _live == 0; }
+  std::size_t size() const { return _live; }
+  /// Forgets every change; slots stay for the next batch (up to kKeptSlots unused ones).
+  void clear();
+  /// Takes the changes of `older` for keys this batch does not hold (newer values win) and
+  /// clears `older`.
+  void TakeOlder(SettingsBatch& older);
+  void swap(SettingsBatch& other) noexcept {
+    _slots.swap(other._slots);
+    std::swap(_live, other._live);
+  }
+  /// Calls `visit(key, value)` in key order; `value` is null for a deletion.
+  template <class F>
+  void ForEach(F&& visit) const {
+    for (const Slot& slot : _slots) {
+      if (slot.state != State::Unused) visit(std::string_view(slot.key), slot.state == State::Stored ? &slot.value : nullptr);
+    }
+  }
+  /// The value `key` is set to (nullopt when deleted or untouched), for tests.
+  std::optional<std::string_view> Find(std::string_view key) const;
+
+  /// Unused slots kept over a clear; beyond this they are freed, so one-off keys do not pile up.
+  static constexpr std::size_t kKeptSlots = 64;
+
+ private:
+  enum class State : unsigned char { Unused, Stored, Deleted };
+  struct Slot {
+    std::string key;
+    std::string value;
+    State state = State::Unused;
+  };
+  Slot& SlotFor(std::string_view key);
+
+  std::vector<Slot> _slots;  // sorted by key
+  std::size_t _live = 0;
+};
+
 /// One SQLite connection to a settings file, checked on open. Used by one thread at a time.
 /// The database could not be used for a reason outside the file (another process holds its
 /// lock, no permission, an I/O error): the file may well be healthy and must be left alone.
@@ -34,8 +87,7 @@ class SettingsUnavailable : public std::runtime_error {
 
 class SettingsDatabase {
  public:
-  /// Changes to save: a value to store, or nullopt to delete the key.
-  using Batch = std::map<std::string, std::optional<std::string>, std::less<>>;
+  using Batch = SettingsBatch;
   enum class Access { ReadWrite, ReadOnly };
 
   /// Opens or creates `file` and checks its health and schema; throws std::runtime_error
@@ -113,10 +165,13 @@ class SettingsStore {
   /// Removes `key`; saved at the end of the frame.
   void DeleteKey(std::string_view key);
 
-  /// Stores under `key` the text `produce` returns, made only when the changes are next handed
+  /// Writes a value's text into the string it is given (empty at the call); left empty, nothing
+  /// is stored. Writing into the store's own buffer keeps the hand-over free of allocations.
+  using Producer = std::function<void(std::string& out)>;
+  /// Stores under `key` the text `produce` writes, made only when the changes are next handed
   /// to the writer or the key is read: a record changed on every hit is written out once.
-  /// `produce` is kept (copied on the key's first use) until ForgetLater; an empty text stores nothing.
-  void SetLater(std::string_view key, const std::function<std::string()>& produce);
+  /// `produce` is kept (copied on the key's first use) until ForgetLater.
+  void SetLater(std::string_view key, const Producer& produce);
   /// Stores what `key`'s producer would give now and forgets the producer.
   void ForgetLater(std::string_view key);
 
@@ -162,10 +217,13 @@ class SettingsStore {
   void ProduceLater(std::string_view key) const;
   // Commits `batch` with the earlier failed changes; keeps them for a retry on failure and
   // returns the error to report.
-  std::optional<std::string> CommitBatch(SettingsDatabase::Batch batch, bool last);
+  std::optional<std::string> CommitBatch(SettingsBatch& batch, bool last);
   // After a failed commit: frees the log and tries once more. Returns the first failure to
   // report (later ones while still failing are not repeated) and plans the next retry.
-  std::optional<std::string> AfterFailedCommit(SettingsDatabase::Batch& batch, const std::string& error, bool last);
+  std::optional<std::string> AfterFailedCommit(SettingsBatch& batch, const std::string& error, bool last);
+  // Hands _frameChanges to the writer as _pending (under _mutex); what the writer has not
+  // taken yet is merged in, the newer values winning.
+  void HandOver();
   // After a commit that worked: says once that saving works again.
   void AfterCommit();
   // True when kept changes wait and their retry is due.
@@ -176,13 +234,15 @@ class SettingsStore {
   Console& _console;
   std::string _notKept;
   std::map<std::string, std::string, std::less<>> _values;
-  SettingsDatabase::Batch _frameChanges;
+  // Three batches take turns (filling, handed over, being written), each keeping its room.
+  SettingsBatch _frameChanges;
   struct Later {
-    std::function<std::string()> produce;
+    Producer produce;
     bool stale = false;
   };
   std::map<std::string, Later, std::less<>> _later;
   std::vector<std::pair<const std::string, Later>*> _stale;  // entries of _later marked since produced
+  std::string _produced;  // what a producer writes at a hand-over
   bool _saveAtFrameEnd = false;
   std::optional<double> _lastHandOver;
   // Empty when settings live in memory only. Only the writer uses it while the writer runs.
@@ -192,9 +252,11 @@ class SettingsStore {
   std::mutex _mutex;
   std::condition_variable _wake;
   std::condition_variable _idle;
-  SettingsDatabase::Batch _pending;
-  // Changes whose save failed; they ride along with the next batch.
-  SettingsDatabase::Batch _failed;
+  SettingsBatch _pending;
+  // Writer side: the batch being written, and changes whose save failed (they ride along
+  // with the next batch).
+  SettingsBatch _writing;
+  SettingsBatch _failed;
   std::vector<std::string> _errors;
   std::vector<std::string> _notes;  // plain console lines from the writer
   // While commits fail: the retry's back-off and when it is due. Writer side, like _failed.

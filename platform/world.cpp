@@ -17,10 +17,6 @@
 namespace engine {
 
 namespace {
-bool RunsBefore(const Component* a, const Component* b) {
-  if (a->ExecutionOrderValue() != b->ExecutionOrderValue()) return a->ExecutionOrderValue() < b->ExecutionOrderValue();
-  return a->InstanceId() < b->InstanceId();
-}
 
 // Dead references sort last, so the order stays a strict weak one whatever died.
 bool RefRunsBefore(const Ref<Component>& a, const Ref<Component>& b) {
@@ -94,7 +90,10 @@ World::World(WorldOptions options, Console::Sink consoleSink)
       _input(std::make_unique<Input>()),
       _resources(std::make_unique<Resources>(
           (options.assetDir.empty() ? std::filesystem::path(DefaultAssetDir()) : options.assetDir) / "resources")),
-      _tweens(std::make_unique<TweenSystem>()) {
+      _tweens(std::make_unique<TweenSystem>()),
+      _fixedUpdateLive(std::make_unique<FrameList>()),
+      _updateLive(std::make_unique<FrameList>()),
+      _lateUpdateLive(std::make_unique<FrameList>()) {
   _application.persistentDataPath = options.dataDir;
   if (consoleSink) _console.AddSink(std::move(consoleSink));
   _settings = std::make_unique<SettingsStore>(options.dataDir, _console);
@@ -201,7 +200,15 @@ void World::_RefreshComponent(Component& c) {
 }
 
 void World::_RefreshComponentCalls(Component& c) {
+  const unsigned listed = Lifecycle::ListedHooks(c);
   if (_lifecycle->Refresh(c)) _pendingStart.emplace_back(c);
+  // Its hooks may have changed it again; what it is now decides.
+  if (Lifecycle::ListedHooks(c) != listed) _ListForHooks(c);
+}
+
+void World::_SetAsleep(Component& c, unsigned hooks, bool asleep) {
+  Lifecycle::SetAsleep(c, hooks, asleep);
+  _ListForHooks(c);
 }
 
 void World::_UpdateActiveInHierarchy(GameObject& object) {
@@ -352,8 +359,8 @@ void World::_FlushDestroys() {
       }
     }
     // Every callback has run; now drop the dead from the schedule and the scene.
-    for (auto* live : {&_fixedUpdateLive, &_updateLive, &_lateUpdateLive}) {
-      std::erase_if(*live, [](Component* c) { return Lifecycle::IsDead(*c); });
+    for (FrameList* live : {_fixedUpdateLive.get(), _updateLive.get(), _lateUpdateLive.get()}) {
+      live->EraseIf([](Component* c) { return Lifecycle::IsDead(*c); });
     }
     for (GameObject* go : dying) go->transform()._Detach();
     for (GameObject* go : trimmed) {
@@ -383,14 +390,21 @@ void World::_Bury(std::unique_ptr<Object> dead) {
   _graveyard.push_back(std::move(dead));
 }
 
-void World::_InsertLive(Component& c) {
-  auto insert = [&c](std::vector<Component*>& live) {
-    live.insert(std::upper_bound(live.begin(), live.end(), &c, RunsBefore), &c);
-  };
+// Puts it on, or takes it off, each hook's list as its state now asks.
+void World::_ListForHooks(Component& c) {
   const unsigned hooks = Lifecycle::FrameHooks(c);
-  if (hooks & detail::kFixedUpdateHook) insert(_fixedUpdateLive);
-  if (hooks & detail::kUpdateHook) insert(_updateLive);
-  if (hooks & detail::kLateUpdateHook) insert(_lateUpdateLive);
+  if (hooks == 0) return;
+  const unsigned listed = Lifecycle::ListedHooks(c);
+  auto place = [&c, listed](FrameList& live, unsigned hook) {
+    if (listed & hook) {
+      live.Insert(c);
+    } else {
+      live.Erase(c);
+    }
+  };
+  if (hooks & detail::kFixedUpdateHook) place(*_fixedUpdateLive, detail::kFixedUpdateHook);
+  if (hooks & detail::kUpdateHook) place(*_updateLive, detail::kUpdateHook);
+  if (hooks & detail::kLateUpdateHook) place(*_lateUpdateLive, detail::kLateUpdateHook);
 }
 
 void World::_RunPendingStarts() {
@@ -402,7 +416,7 @@ void World::_RunPendingStarts() {
     for (Ref<Component>& ref : batch) {
       Component* c = ref.Get();
       if (!c) continue;
-      _lifecycle->TryStart(*c, [&] { _InsertLive(*c); });
+      _lifecycle->TryStart(*c, [&] { _ListForHooks(*c); });
     }
     batch.clear();
     _startBatch = std::move(batch);
@@ -444,17 +458,17 @@ void World::Step(float unscaledDeltaTime) {
     _time.deltaTime = _time.fixedDeltaTime;
     while (_fixedAccumulator >= _time.fixedDeltaTime) {
       _fixedAccumulator -= _time.fixedDeltaTime;
-      _lifecycle->FixedUpdate(_fixedUpdateLive);
+      _lifecycle->FixedUpdate(*_fixedUpdateLive);
       _RunStage(FrameStage::FixedStep);
     }
     _time.deltaTime = frameDelta;
   }
   _RunPendingStarts();
-  _lifecycle->Update(_updateLive);
+  _lifecycle->Update(*_updateLive);
   _routines.Tick(_time, [this](const Component& c) { _lifecycle->_Report(c, "a routine"); });
   _tweens->Update(_time.deltaTime, _time.unscaledDeltaTime);
   _RunPendingStarts();
-  _lifecycle->LateUpdate(_lateUpdateLive);
+  _lifecycle->LateUpdate(*_lateUpdateLive);
   _RunStage(FrameStage::AfterLateUpdate);
   _EndFrame();
 }
@@ -526,9 +540,9 @@ void World::_ShutdownNow() {
   _FlushDestroys();
   _objects.clear();
   _graveyard.clear();
-  _fixedUpdateLive.clear();
-  _updateLive.clear();
-  _lateUpdateLive.clear();
+  _fixedUpdateLive->Clear();
+  _updateLive->Clear();
+  _lateUpdateLive->Clear();
   _pendingStart.clear();
   _built.clear();
   _routines.Clear();

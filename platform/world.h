@@ -30,6 +30,7 @@
 
 namespace engine {
 
+class FrameList;
 class Input;
 class Lifecycle;
 class Random;
@@ -175,6 +176,7 @@ class World {
   void _UpdateActiveInHierarchy(GameObject& object);
   void _OnParentChanged(GameObject& object);
   void _StartRoutine(Component& owner, Routine routine);
+  void _SetAsleep(Component& component, unsigned hooks, bool asleep);
 
  private:
   template <class Body>
@@ -190,7 +192,7 @@ class World {
   void _LoadSceneNow(const SceneDef& scene);
   void _ShutdownNow();
   void _EndFrame();
-  void _InsertLive(Component& component);
+  void _ListForHooks(Component& component);
   void _QueueDestroy(GameObject& object);
   void _MarkDestroyRequested(Component& component);
   void _Bury(std::unique_ptr<Object> dead);
@@ -230,10 +232,11 @@ class World {
   std::vector<StageMember> _stages[kFrameStageCount];
   std::vector<std::unique_ptr<GameObject>> _objects;  // creation order
   std::vector<std::unique_ptr<Object>> _graveyard;    // destroyed, freed when the next frame begins
-  // Started components whose class overrides the hook, by (order, creation).
-  std::vector<Component*> _fixedUpdateLive;
-  std::vector<Component*> _updateLive;
-  std::vector<Component*> _lateUpdateLive;
+  // Started, enabled, awake components whose class overrides the hook, by (order, creation).
+  // Behind pointers, like the lifecycle.
+  std::unique_ptr<FrameList> _fixedUpdateLive;
+  std::unique_ptr<FrameList> _updateLive;
+  std::unique_ptr<FrameList> _lateUpdateLive;
   std::vector<Ref<Component>> _pendingStart;
   std::vector<Ref<Component>> _startBatch;  // empty; keeps its buffer for the next batch
   std::vector<Transform*> _activeWalk;      // children copied by activation walks

@@ -32,6 +32,7 @@ void BallActor::MB_Awake() {
 
 void BallActor::InitBall() {
   SetIsAvailable(false);
+  Wake(engine::FrameHook::FixedUpdate);
   if (engine::GameObject* m = model.Get()) m->SetActive(true);
   if (engine::Collider* c = _collider.Get()) c->SetEnabled(true);
   _flightSeconds = 0.0f;
@@ -43,6 +44,8 @@ void BallActor::ResetBall() {
     body->_ClearForce();
   }
   SetIsAvailable(true);
+  // In the pool it has nothing to count; the hundreds resting there cost no step.
+  Sleep(engine::FrameHook::FixedUpdate);
   if (engine::GameObject* m = model.Get()) m->SetActive(false);
   if (engine::Collider* c = _collider.Get()) c->SetEnabled(false);
 }
@@ -53,6 +56,7 @@ void BallActor::SetCustomPosition(engine::Transform& target) {
   transform().SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
   // A countdown rather than a routine: a shot allocates nothing.
   _reparentIn = kMuzzleSeconds;
+  Wake(engine::FrameHook::Update);
 }
 
 void BallActor::Shoot(float damage, int id) {
@@ -66,12 +70,15 @@ void BallActor::Shoot(float damage, int id) {
 void BallActor::SetPosition(glm::vec3 position) { transform().SetPosition(position); }
 
 void BallActor::MB_Update() {
-  if (_reparentIn < 0.0f) return;
-  _reparentIn -= world().time().deltaTime;
-  if (_reparentIn > 0.0f) return;
-  _reparentIn = -1.0f;
-  // Also after an early hit: the projectile must not stay on the turning muzzle.
-  transform().SetParent(_defaultParentObject ? _defaultParent : nullptr, true);
+  if (_reparentIn >= 0.0f) {
+    _reparentIn -= world().time().deltaTime;
+    if (_reparentIn > 0.0f) return;
+    _reparentIn = -1.0f;
+    // Also after an early hit: the projectile must not stay on the turning muzzle.
+    transform().SetParent(_defaultParentObject ? _defaultParent : nullptr, true);
+  }
+  // Only the countdown runs here; the next shot wakes it.
+  Sleep(engine::FrameHook::Update);
 }
 
 void BallActor::MB_FixedUpdate() {

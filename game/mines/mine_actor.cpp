@@ -98,7 +98,16 @@ const MineProperty& MineActor::FullProperty() const { return _fullProperty; }
 
 void MineActor::ShowHealth() {
   _healthShown = true;
-  if (engine::Label* label = countText.Get()) label->text = engine::WithSuffix(SaturatingInt(_mineProperty.health));
+  engine::Label* label = countText.Get();
+  if (!label) return;
+  // A hit often leaves the whole number as it was; the text is then what it reads.
+  const int health = SaturatingInt(_mineProperty.health);
+  const engine::NumberCulture culture = engine::NumberCulture::Current();
+  if (_shownHealth == health && _shownSeparator == culture.decimalSeparator && label->text == _shownText) return;
+  _shownHealth = health;
+  _shownSeparator = culture.decimalSeparator;
+  label->text = engine::WithSuffix(health, culture);
+  _shownText = label->text;
 }
 
 void MineActor::MB_Start() {
@@ -138,12 +147,15 @@ void MineActor::MB_Update() {
     vfx_brokingParticle->gameObject().SetActive(false);
     _sprayFading = false;
   }
-  if (!_isUnderAttacking) return;
-  _currentParticleStateDuration += world().time().deltaTime;
-  if (_currentParticleStateDuration >= _particleStateDuration) {
-    _isUnderAttacking = false;
-    ParticleState(false);
+  if (_isUnderAttacking) {
+    _currentParticleStateDuration += world().time().deltaTime;
+    if (_currentParticleStateDuration >= _particleStateDuration) {
+      _isUnderAttacking = false;
+      ParticleState(false);
+    }
   }
+  // At rest until the next hit: hundreds of blocks would otherwise be called for nothing.
+  if (_healthShown && !_sprayFading && !_isUnderAttacking) Sleep(engine::FrameHook::Update);
 }
 
 void MineActor::ParticleState(bool isOpen) {
@@ -160,13 +172,11 @@ void MineActor::ParticleState(bool isOpen) {
 
 bool MineActor::Hit(float damage, int laserID, bool splash, const engine::Transform* turret) {
   if (_isBroke) return true;
+  Wake(engine::FrameHook::Update);
   _mineProperty.health -= damage;
-  // Played fast, the label is written once it ends.
-  if (FastForward::On(_fastForward)) {
-    _healthShown = false;
-  } else {
-    ShowHealth();
-  }
+  // Written by the next Update, once for all of a frame's hits (the physics step that
+  // delivers them runs before it); played fast, once the fast play ends.
+  _healthShown = false;
   _isBroke = !(_mineProperty.health > 0.0f);  // a health that is not a number counts as broken
   const bool shown = !FastForward::On(_fastForward);
   if (shown && !_isUnderAttacking) {

@@ -3,6 +3,7 @@
 // sprays towards the turret hitting it, a pay-out per hit, and a break that is stored.
 
 #include <memory>
+#include <string>
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -131,6 +132,10 @@ class MineActor : public Vellmark::ManagerFramework::Actor<Vellmark::Managers::L
   Game::Managers::DataManager* _dataManager = nullptr;
   FastForward* _fastForward = nullptr;
   bool _healthShown = false;
+  // What the label was last given, so an unchanged health is not formatted again.
+  int _shownHealth = 0;
+  char _shownSeparator = 0;
+  std::string _shownText;
   engine::Ref<MineController> _myMineController;
   bool _isUnderAttacking = false;
   bool _sprayFading = false;  // closed, its object put to sleep when the last particle dies

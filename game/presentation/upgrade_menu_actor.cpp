@@ -131,11 +131,14 @@ void UpgradeMenuActor::Btn_BuyClick() {
 }
 
 float UpgradeMenuActor::GetCurrentCost() const {
-  if (!Data()) return std::numeric_limits<float>::infinity();
-  Offer offer = CurrentOffer(CurrentLaserID(), false);
-  // A kind at its highest level can no longer be bought, whatever its last price was.
-  if (!offer.known || offer.isMax) return std::numeric_limits<float>::infinity();
-  return static_cast<float>(offer.price);
+  const Managers::DataManager* data = Data();
+  if (!data) return std::numeric_limits<float>::infinity();
+  // Asked twice a hit: the price and level test alone, no offer with its text. A kind at its
+  // highest level (an unknown kind counts as one) can no longer be bought, whatever its last
+  // price was.
+  const int c = CurrentLaserID();
+  if (data->IsMaxLevel(upgradeType, c)) return std::numeric_limits<float>::infinity();
+  return static_cast<float>(data->GetPrice(upgradeType, c));
 }
 
 void UpgradeMenuActor::Bought() {

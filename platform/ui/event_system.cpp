@@ -73,7 +73,8 @@ void EventSystem::RaycastInto(glm::vec2 screenPoint, std::vector<RaycastResult>&
   const auto* canvases = world().FindService<EnabledRegistry<Canvas>>();
   // The sort below orders the hits fully, so the registry's order does not matter.
   for (const Canvas* canvas : canvases ? canvases->Items() : std::vector<Canvas*>{}) {
-    if (canvas->ParentCanvas() || canvas->renderMode == RenderMode::WorldSpace) continue;
+    // The mode first: every block's label has a world-space canvas, and the parent walk is long.
+    if (canvas->renderMode == RenderMode::WorldSpace || canvas->ParentCanvas()) continue;
     int drawIndex = 0;
     Collect(canvas->gameObject(), screenPoint, canvas->sortOrder, canvas->InstanceId(), drawIndex, true, candidates);
   }

@@ -60,7 +60,7 @@ class SaveRuns : public ::testing::Test {
     {
       engine::SettingsDatabase db(data / "settings.sqlite3");
       engine::SettingsDatabase::Batch rows;
-      for (const auto& [key, value] : save.items()) rows.emplace(key, value.get<std::string>());
+      for (const auto& [key, value] : save.items()) rows.Set(key, value.get<std::string>());
       db.Commit(rows);
     }
     startMoney = nlohmann::json::parse(save["__ENTITY(MoneyData)#default"].get<std::string>())["Money"];

@@ -14,7 +14,10 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -170,9 +173,9 @@ TEST_F(SettingsStoreTest, FramesHandChangesOverOnceASecondOrAtOnceWhenAsked) {
 TEST_F(SettingsStoreTest, AValueSetLaterIsMadeOnceWhenSavedOrRead) {
   int made = 0;
   int money = 0;
-  const std::function<std::string()> produce = [&] {
+  const SettingsStore::Producer produce = [&](std::string& out) {
     ++made;
-    return std::to_string(money);
+    out = std::to_string(money);
   };
   {
     SettingsStore store(dir, console);
@@ -202,7 +205,7 @@ TEST_F(SettingsStoreTest, AValueSetLaterIsMadeOnceWhenSavedOrRead) {
     EXPECT_EQ(made, 3);
 
     // Not ended: closing makes and saves what is left.
-    store.SetLater("gold", [] { return std::string("5"); });
+    store.SetLater("gold", [](std::string& out) { out = "5"; });
   }
   SettingsStore store(dir, console);
   EXPECT_EQ(store.GetString("money"), "8");
@@ -233,6 +236,38 @@ TEST_F(SettingsStoreTest, LastChangeWinsWhileWriterIsBehind) {
     EXPECT_EQ(store.GetString(fmt::format("slot{}", slot)), std::to_string(last)) << slot;
   }
   EXPECT_EQ(console.ErrorCount(), 0);
+}
+
+// Batches are cleared and refilled rather than rebuilt: a slot kept from an earlier batch must
+// never leak a value into a later one, and merging keeps the newer change of each key.
+TEST(SettingsBatchTest, ClearedBatchesKeepNothingButRoomAndNewerChangesWin) {
+  SettingsBatch older, newer;
+  // More one-off keys than a cleared batch keeps, so its unused slots are freed too.
+  for (int round = 0; round < 3; ++round) {
+    for (int k = 0; k < 100; ++k) older.Set(fmt::format("once{}.{}", round, k), "x");
+    older.Set("money", std::to_string(round));
+    EXPECT_EQ(older.size(), 101u);
+    older.clear();
+    EXPECT_TRUE(older.empty());
+    EXPECT_EQ(older.Find("money"), std::nullopt);
+  }
+  older.Set("money", "1");
+  older.Set("gone", "1");
+  older.Delete("toggle");
+  older.Set("kept", "old");
+  newer.Set("money", "2");
+  newer.Delete("gone");
+  newer.Set("toggle", "on");
+  newer.TakeOlder(older);
+  EXPECT_TRUE(older.empty());
+
+  std::vector<std::pair<std::string, std::optional<std::string>>> seen;
+  newer.ForEach([&](std::string_view key, const std::string* value) {
+    seen.emplace_back(key, value ? std::optional<std::string>(*value) : std::nullopt);
+  });
+  const std::vector<std::pair<std::string, std::optional<std::string>>> expected = {
+      {"gone", std::nullopt}, {"kept", "old"}, {"money", "2"}, {"toggle", "on"}};
+  EXPECT_EQ(seen, expected);
 }
 
 TEST_F(SettingsStoreTest, ArbitraryStringsRoundTrip) {

@@ -364,6 +364,96 @@ TEST_P(MadeMidFrameTest, StartsBeforeItsFirstUpdate) {
 INSTANTIATE_TEST_SUITE_P(Hooks, MadeMidFrameTest, ::testing::Values("Start", "FixedUpdate", "Update", "LateUpdate"),
                          [](const auto& info) { return std::string(info.param); });
 
+// --- components leaving and rejoining the frame lists ---
+
+struct ListingCase {
+  const char* label;
+  std::function<void(Recorder* const (&c)[4])> before;  // between the first and second frame
+  int actor;                                             // acts in its Update of the second frame
+  std::function<void(Recorder* const (&c)[4])> act;
+  std::vector<std::string> second;  // the Updates of the second frame
+  std::vector<std::string> third;
+};
+
+class ListingTest : public ::testing::TestWithParam<ListingCase> {};
+
+// Disabling, enabling, Sleep and Wake during a walk act as if every component stayed listed
+// and was skipped while it did not run: ahead of the walk at once, behind it from the next frame.
+TEST_P(ListingTest, ChangesDuringAWalkActAsASkipWould) {
+  const ListingCase& c = GetParam();
+  Log log;
+  World world;
+  GameObject& holder = world.CreateObject("H");
+  Recorder* const r[4] = {&holder.AddComponent<Ordered<-2>>(log, "A"), &holder.AddComponent<Ordered<-1>>(log, "B"),
+                          &holder.AddComponent<Ordered<0>>(log, "C"), &holder.AddComponent<Ordered<1>>(log, "D")};
+  bool armed = false;
+  r[c.actor]->On("Update", [&](Recorder&) {
+    if (std::exchange(armed, false)) c.act(r);
+  });
+  world.Step(kShortFrame);
+  if (c.before) c.before(r);
+  log.clear();
+  armed = true;
+  world.Step(kShortFrame);
+  EXPECT_THAT(Only(log, {"Update"}), ElementsAreArray(c.second)) << "second frame";
+  log.clear();
+  world.Step(kShortFrame);
+  EXPECT_THAT(Only(log, {"Update"}), ElementsAreArray(c.third)) << "third frame";
+}
+
+constexpr FrameHook kUpdate = FrameHook::Update;
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ListingTest,
+    ::testing::Values(
+        ListingCase{"disable_ahead", nullptr, 1, [](auto& r) { r[2]->SetEnabled(false); },
+                    {"A.Update", "B.Update", "D.Update"}, {"A.Update", "B.Update", "D.Update"}},
+        ListingCase{"enable_ahead", [](auto& r) { r[2]->SetEnabled(false); }, 1, [](auto& r) { r[2]->SetEnabled(true); },
+                    {"A.Update", "B.Update", "C.Update", "D.Update"}, {"A.Update", "B.Update", "C.Update", "D.Update"}},
+        ListingCase{"disable_self", nullptr, 2, [](auto& r) { r[2]->SetEnabled(false); },
+                    {"A.Update", "B.Update", "C.Update", "D.Update"}, {"A.Update", "B.Update", "D.Update"}},
+        ListingCase{"disable_behind", nullptr, 2, [](auto& r) { r[0]->SetEnabled(false); },
+                    {"A.Update", "B.Update", "C.Update", "D.Update"}, {"B.Update", "C.Update", "D.Update"}},
+        ListingCase{"enable_behind", [](auto& r) { r[0]->SetEnabled(false); }, 2, [](auto& r) { r[0]->SetEnabled(true); },
+                    {"B.Update", "C.Update", "D.Update"}, {"A.Update", "B.Update", "C.Update", "D.Update"}},
+        ListingCase{"sleep_ahead", nullptr, 1, [](auto& r) { r[2]->Sleep(kUpdate); },
+                    {"A.Update", "B.Update", "D.Update"}, {"A.Update", "B.Update", "D.Update"}},
+        ListingCase{"sleep_self", nullptr, 2, [](auto& r) { r[2]->Sleep(kUpdate); },
+                    {"A.Update", "B.Update", "C.Update", "D.Update"}, {"A.Update", "B.Update", "D.Update"}},
+        ListingCase{"wake_ahead", [](auto& r) { r[2]->Sleep(kUpdate); }, 1, [](auto& r) { r[2]->Wake(kUpdate); },
+                    {"A.Update", "B.Update", "C.Update", "D.Update"}, {"A.Update", "B.Update", "C.Update", "D.Update"}},
+        ListingCase{"wake_behind", [](auto& r) { r[0]->Sleep(kUpdate); }, 2, [](auto& r) { r[0]->Wake(kUpdate); },
+                    {"B.Update", "C.Update", "D.Update"}, {"A.Update", "B.Update", "C.Update", "D.Update"}},
+        ListingCase{"asleep_stays_asleep_through_a_disable",
+                    [](auto& r) {
+                      r[2]->Sleep(kUpdate);
+                      r[2]->SetEnabled(false);
+                    },
+                    1, [](auto& r) { r[2]->SetEnabled(true); }, {"A.Update", "B.Update", "D.Update"},
+                    {"A.Update", "B.Update", "D.Update"}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(WorldListing, AComponentAsleepForOneHookKeepsTheOthersAndStartsAsleep) {
+  Log log;
+  World world;
+  GameObject& holder = world.CreateObject("H");
+  Recorder& early = holder.AddComponent<Recorder>(log, "E");
+  early.Sleep(FrameHook::FixedUpdate);  // before its Start: never listed for it
+  Recorder& late = holder.AddComponent<Recorder>(log, "L");
+  world.Step(0.02f);
+  late.Sleep(FrameHook::Update);
+  EXPECT_TRUE(late.IsAsleep(FrameHook::Update));
+  log.clear();
+  world.Step(0.02f);
+  EXPECT_THAT(Only(log, {"FixedUpdate", "Update", "LateUpdate"}),
+              ElementsAre("L.FixedUpdate", "E.Update", "E.LateUpdate", "L.LateUpdate"));
+  early.Wake(FrameHook::FixedUpdate);
+  late.Wake(FrameHook::Update);
+  log.clear();
+  world.Step(0.02f);
+  EXPECT_THAT(Only(log, {"FixedUpdate", "Update"}),
+              ElementsAre("E.FixedUpdate", "L.FixedUpdate", "E.Update", "L.Update"));
+}
+
 // --- scenes ---
 
 TEST(WorldScenes, KeptObjectsSurviveALoadAndTheChangeIsAnnouncedAfterAwake) {

@@ -112,6 +112,7 @@ TEST_F(MineActorTest, ExtremeValuesNeitherOverflowNorPayANonFiniteAmount) {
   EXPECT_EQ(field.mines[0]->countText->text, engine::WithSuffix(std::numeric_limits<int>::max()));
   field.mines[0]->TakeDamage(std::numeric_limits<float>::infinity(), 0);
   EXPECT_TRUE(field.mines[0]->_isBroke);
+  field.Frames(1);  // the label is written by the next Update
   EXPECT_EQ(field.mines[0]->countText->text, engine::WithSuffix(std::numeric_limits<int>::min()));
 }
 

@@ -1,6 +1,8 @@
 #include "game/lasers/instant_shots.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -79,6 +81,24 @@ bool InstantShots::Ready() {
   return true;
 }
 
+const InstantShots::Turn& InstantShots::TurnOf(float degreesPerSecond, glm::vec3 axis) {
+  // A turret turns at one rate for long stretches: the turns are remembered, not worked
+  // out anew (two sines and cosines) for every shot.
+  // Bit for bit, so a negative zero is not taken for a positive one.
+  const auto same = [](float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); };
+  for (const Turn& turn : _turns) {
+    if (same(turn.degreesPerSecond, degreesPerSecond) && same(turn.axis.x, axis.x) && same(turn.axis.y, axis.y) &&
+        same(turn.axis.z, axis.z)) {
+      return turn;
+    }
+  }
+  Turn& turn = _turns[_nextTurn];
+  _nextTurn = (_nextTurn + 1) % _turns.size();
+  const float angle = glm::radians(degreesPerSecond * BallActor::kMuzzleSeconds);
+  turn = {degreesPerSecond, axis, glm::angleAxis(angle, axis), glm::angleAxis(0.5f * angle, axis)};
+  return turn;
+}
+
 void InstantShots::Fire(glm::vec3 origin, glm::quat rotation, float damage, int laserId, const Turning* turning) {
   if (!Ready()) return;
   const glm::vec3 direction = glm::normalize(rotation * glm::vec3(0.0f, 0.0f, 1.0f));
@@ -89,10 +109,9 @@ void InstantShots::Fire(glm::vec3 origin, glm::quat rotation, float damage, int 
   glm::vec3 start = origin;
   if (turning && turning->degreesPerSecond != 0.0f) {
     const float carried = BallActor::kMuzzleSeconds;
-    const float angle = glm::radians(turning->degreesPerSecond * carried);
+    const Turn& turn = TurnOf(turning->degreesPerSecond, turning->axis);
     const glm::vec3 flown = direction * (_speed * carried);
-    start = turning->pivot + glm::angleAxis(angle, turning->axis) * (origin - turning->pivot) +
-            glm::angleAxis(0.5f * angle, turning->axis) * flown;
+    start = turning->pivot + turn.whole * (origin - turning->pivot) + turn.half * flown;
     length -= _speed * carried;
   }
   // A projectile is sent back to the pool before a move that would start outside the play

@@ -3,6 +3,8 @@
 // projectile would fly is cast against the level's blocks at once, and the block it would
 // touch first takes the hit and its splash, as from the projectile. Nothing flies.
 
+#include <array>
+#include <cstddef>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -41,6 +43,14 @@ class InstantShots : public engine::WorldService {
 
  private:
   bool Ready();
+  // The turns of a muzzle at one rate over the time a projectile rides it, and over half of it.
+  struct Turn {
+    float degreesPerSecond = 0.0f;
+    glm::vec3 axis{0.0f};
+    glm::quat whole{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::quat half{1.0f, 0.0f, 0.0f, 0.0f};
+  };
+  const Turn& TurnOf(float degreesPerSecond, glm::vec3 axis);
 
   engine::World& _world;
   Scripts::Actors::Mine::MineRayIndex _index;
@@ -50,6 +60,8 @@ class InstantShots : public engine::WorldService {
   float _step = 0.0f;  // metres a fixed step
   int _steps = 0;      // fixed steps of a flight
   float _playAreaRadius = 0.0f;
+  std::array<Turn, 8> _turns{};  // a zero rate is never looked up, so the blanks match nothing
+  std::size_t _nextTurn = 0;
 };
 
 /// Plays the world fast for as long as it lives (see game/common/fast_forward.h): shots are

@@ -59,8 +59,9 @@ float RayToCapsule(glm::vec3 origin, glm::vec3 direction, glm::vec3 a, glm::vec3
 }
 
 // The cast in the box's own axes: `o` and `d` are the origin and direction there, `grown` the
-// half extents plus the radius.
-float CastInBox(glm::vec3 o, glm::vec3 d, float radius, float length, glm::vec3 h, glm::vec3 grown) {
+// half extents plus the radius. Inlined: passing the vectors by value cost more than the test.
+[[gnu::always_inline]] inline float CastInBox(const glm::vec3& o, const glm::vec3& d, float radius, float length,
+                                              const glm::vec3& h, const glm::vec3& grown) {
   float near = 0.0f;
   float far = length;
   for (int i = 0; i < 3; ++i) {
@@ -131,7 +132,7 @@ void MineRayIndex::Build(const std::vector<engine::Ref<MineActor>>& mines, float
     // Upright boxes (all of today's) are cast without turning the ray into their axes:
     // turning by the identity gives the same numbers.
     const bool upright = rotation.w == 1.0f && rotation.x == 0.0f && rotation.y == 0.0f && rotation.z == 0.0f;
-    _boxes.push_back({box, finder, centre, rotation, half, half + radius, upright});
+    _boxes.push_back({box, box, &box->gameObject(), finder, centre, rotation, half, half + radius, upright});
     const glm::mat3 axes = glm::mat3_cast(rotation);
     const glm::vec3 extent =
         glm::abs(axes[0]) * half.x + glm::abs(axes[1]) * half.y + glm::abs(axes[2]) * half.z + radius;
@@ -243,7 +244,9 @@ MineActor* MineRayIndex::FirstTouched(glm::vec3 origin, glm::vec3 direction, flo
       if (_testedIn[b] == _cast) continue;
       _testedIn[b] = _cast;
       const Box& box = _boxes[b];
-      if (!box.collider.Get() || !box.collider->IsActiveAndEnabled()) continue;
+      // Component::IsActiveAndEnabled, with the pointers read once the collider is known to
+      // live: broken blocks are passed through.
+      if (!box.collider.Get() || !box.rawCollider->enabled() || !box.object->ActiveInHierarchy()) continue;
       float t;
       if (box.upright) {
         t = CastInBox(origin - box.center, direction, _radius, length, box.halfExtents, box.grown);

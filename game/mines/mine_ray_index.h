@@ -14,6 +14,7 @@
 
 namespace engine {
 class Collider;
+class GameObject;
 }
 
 namespace Game::Scripts::Actors::Mine {
@@ -45,7 +46,10 @@ class MineRayIndex {
  private:
   struct Box {
     engine::Ref<engine::Collider> collider;
-    MineActorFinder* finder;  // on the collider's object
+    // Valid while `collider` is.
+    const engine::Collider* rawCollider;
+    const engine::GameObject* object;  // the collider's
+    MineActorFinder* finder;           // on the collider's object
     glm::vec3 center;
     glm::quat rotation;
     glm::vec3 halfExtents;

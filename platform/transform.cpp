@@ -1,6 +1,9 @@
 #include "platform/transform.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cmath>
 #include <string_view>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -17,7 +20,26 @@ glm::quat InverseRotation(glm::quat q) {
   return length2 == 1.0f ? glm::conjugate(q) : glm::conjugate(q) / length2;
 }
 
+bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool NoNegativeZero(glm::vec3 v) {
+  return !(v.x == 0.0f && std::signbit(v.x)) && !(v.y == 0.0f && std::signbit(v.y)) &&
+         !(v.z == 0.0f && std::signbit(v.z));
+}
+
 }  // namespace
+
+bool Transform::_PlainChain() const {
+  for (const Transform* t = this; t; t = t->_parent) {
+    const glm::vec3 p = t->_localPosition;
+    const glm::quat q = t->_localRotation;
+    if (std::bit_cast<std::uint32_t>(p.x) | std::bit_cast<std::uint32_t>(p.y) | std::bit_cast<std::uint32_t>(p.z) |
+        std::bit_cast<std::uint32_t>(q.x) | std::bit_cast<std::uint32_t>(q.y) | std::bit_cast<std::uint32_t>(q.z)) {
+      return false;
+    }
+    if (q.w != 1.0f || t->_localScale != glm::vec3(1.0f)) return false;
+  }
+  return true;
+}
 
 glm::mat4 Transform::LocalToWorldMatrix() const {
   glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
@@ -52,6 +74,20 @@ glm::vec3 Transform::LossyScale() const {
 void Transform::SetPosition(glm::vec3 world) {
   _localPosition = _parent ? _parent->InverseTransformPoint(world) : world;
   _Moved(false);
+  // Through plain parents a finite point comes back out as itself, but for zeros turned +0.
+  if (_parent && Finite(world) && _parent->_PlainChain()) {
+    _worldPosition = world + glm::vec3(0.0f);
+    _positionKnown = true;
+  }
+}
+
+void Transform::_MoveBy(glm::vec3 offset) {
+  // There and back through plain parents returns the same bits, unless a -0 would turn +0.
+  if (offset == glm::vec3(0.0f) && Finite(_localPosition) && NoNegativeZero(_localPosition) &&
+      (!_parent || _parent->_PlainChain())) {
+    return;
+  }
+  SetPosition(Position() + offset);
 }
 
 void Transform::SetRotation(glm::quat world) {
@@ -89,7 +125,7 @@ void Transform::LookAt(glm::vec3 target, glm::vec3 worldUp) {
 }
 
 glm::vec3 Transform::TransformPoint(glm::vec3 local) const {
-  glm::vec3 p = _localPosition + _localRotation * (_localScale * local);
+  const glm::vec3 p = _localPosition + _localRotation * (_localScale * local);
   return _parent ? _parent->TransformPoint(p) : p;
 }
 

@@ -81,12 +81,19 @@ class Transform {
   bool IsChildOf(const Transform& ancestor) const;
   Transform& Root();
 
+  /// SetPosition(Position() + offset), for the physics step; a body at rest under plain
+  /// parents is left as it is, since the round trip would give back the same bits.
+  void _MoveBy(glm::vec3 offset);
+
  private:
   friend class World;
   void _Detach();
   // The world position and rotation are kept once worked out, until this transform or one
   // above it changes: physics and game code read them many times a frame.
   void _Moved(bool turned = true);
+  // True when this level and those above neither move, turn nor scale: at +0 exactly, unturned
+  // with +0 axes, at scale one. Points pass through such a chain unchanged but for signed zeros.
+  bool _PlainChain() const;
   glm::vec3 _FindPosition() const;
   glm::quat _FindRotation() const;
 

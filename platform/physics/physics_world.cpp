@@ -196,8 +196,7 @@ void PhysicsWorld::Impl::MoveBodies(glm::vec3 gravity, float deltaTime) {
     // A negative (or NaN) drag from a file would make the body speed up for ever.
     const float drag = body->drag > 0.0f ? body->drag : 0.0f;
     body->velocity *= std::max(0.0f, 1.0f - drag * deltaTime);
-    Transform& t = body->transform();
-    t.SetPosition(t.Position() + body->velocity * deltaTime);
+    body->transform()._MoveBy(body->velocity * deltaTime);
   }
 }
 

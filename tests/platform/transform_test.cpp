@@ -1,5 +1,10 @@
 #include "platform/transform.h"
 
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <vector>
+
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 
@@ -102,6 +107,65 @@ TEST_F(TransformTest, RotateAboutOwnAxisOrWorldAxis) {
   glm::quat middle = item.Rotation();
   item.Rotate({0, 0, 1}, -40.0f, Space::World);
   ExpectSameRotation(item.Rotation(), Degrees(-40, {0, 0, 1}) * middle);
+}
+
+// The short cuts (divisions by one skipped, plain parents unmoved, unturned and unscaled) must
+// give exactly the bits the general formulas give: replays depend on every bit.
+glm::vec3 GeneralTransformPoint(const Transform& t, glm::vec3 local) {
+  const glm::vec3 p = t.LocalPosition() + t.LocalRotation() * (t.LocalScale() * local);
+  return t.Parent() ? GeneralTransformPoint(*t.Parent(), p) : p;
+}
+glm::vec3 GeneralInverseTransformPoint(const Transform& t, glm::vec3 world) {
+  const glm::vec3 p = t.Parent() ? GeneralInverseTransformPoint(*t.Parent(), world) : world;
+  return (glm::inverse(t.LocalRotation()) * (p - t.LocalPosition())) / t.LocalScale();
+}
+void ExpectSameBits(glm::vec3 actual, glm::vec3 expected) {
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(actual[i]), std::bit_cast<std::uint32_t>(expected[i]))
+        << "axis " << i << ": " << actual[i] << " vs " << expected[i];
+  }
+}
+
+TEST(TransformBitsTest, PlainParentsAndRestingBodiesChangeNoBit) {
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  World world;
+  // A plain root, a plain child of it, a moved one and a turned one below.
+  Transform& root = world.CreateObject("Root").transform();
+  Transform& plain = world.CreateObject("Plain", &root).transform();
+  Transform& moved = world.CreateObject("Moved", &plain).transform();
+  moved.SetLocalPosition({0, 0, 0.95f});
+  Transform& turned = world.CreateObject("Turned", &root).transform();
+  turned.SetLocalRotation(Degrees(13, {0, 1, 0}));
+  Transform& negativeZero = world.CreateObject("NegativeZero").transform();
+  negativeZero.SetLocalPosition({-0.0f, 0.0f, -0.0f});
+  Transform& negativeAxis = world.CreateObject("NegativeAxis").transform();
+  negativeAxis.SetLocalRotation(glm::quat(1.0f, -0.0f, 0.0f, 0.0f));
+  const std::vector<glm::vec3> points = {
+      {1.5f, -2.25f, 3.0f}, {0.0f, 1.0f, 2.0f}, {-0.0f, -0.0f, 5.0f}, {0.0f, -0.0f, 0.0f}, {-0.0f, 3.0f, -0.0f},
+      {kInf, 1.0f, 2.0f},   {1.0f, std::nanf(""), 2.0f}, {1e-40f, -3e38f, 7.0f}};
+  for (Transform* parent : {&root, &plain, &moved, &turned, &negativeZero, &negativeAxis}) {
+    Transform& item = world.CreateObject("Item", parent).transform();
+    for (glm::vec3 p : points) {
+      SCOPED_TRACE(testing::Message() << parent->gameObject().Name() << " " << p.x << "," << p.y << "," << p.z);
+      ExpectSameBits(parent->TransformPoint(p), GeneralTransformPoint(*parent, p));
+      ExpectSameBits(parent->InverseTransformPoint(p), GeneralInverseTransformPoint(*parent, p));
+      // Set, then read back: the known position must be the one a walk would find.
+      item.SetPosition(p);
+      ExpectSameBits(item.LocalPosition(), GeneralInverseTransformPoint(*parent, p));
+      ExpectSameBits(item.Position(), GeneralTransformPoint(*parent, item.LocalPosition()));
+      // A move by nothing, or by something, ends where Set(Position() + offset) would, from
+      // the point set in the world or in the parent's space.
+      for (glm::vec3 start : {item.LocalPosition(), p}) {
+        for (glm::vec3 offset : {glm::vec3(0.0f), glm::vec3(-0.0f), glm::vec3(0.25f, 0.0f, -1.0f)}) {
+          item.SetLocalPosition(start);
+          const glm::vec3 expected = GeneralInverseTransformPoint(*parent, GeneralTransformPoint(*parent, start) + offset);
+          item._MoveBy(offset);
+          ExpectSameBits(item.LocalPosition(), expected);
+          ExpectSameBits(item.Position(), GeneralTransformPoint(*parent, item.LocalPosition()));
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

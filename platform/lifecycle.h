@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,31 +40,62 @@ class FrameList {
  public:
   /// Adds `c` at its place; nothing when it is listed already.
   void Insert(Component& c) {
-    auto at = std::lower_bound(_items.begin(), _items.end(), &c, RunsBefore);
-    if (at != _items.end() && *at == &c) return;
+    const Entry key{c.ExecutionOrderValue(), c.InstanceId(), &c, true};
+    auto at = std::lower_bound(_items.begin(), _items.end(), key, Before);
+    if (at != _items.end() && at->id == key.id) {
+      // Its place was kept: back in without moving the others.
+      if (!at->listed) {
+        at->component = &c;
+        at->listed = true;
+        --_gaps;
+      }
+      return;
+    }
     const auto index = static_cast<std::size_t>(at - _items.begin());
-    _items.insert(at, &c);
+    _items.insert(at, key);
     if (_walking && index < _next) ++_next;
   }
-  /// Removes `c`; nothing when it is not listed.
+  /// Removes `c`; nothing when it is not listed. Its place is kept for a while: pooled objects
+  /// come and go many times a second.
   void Erase(const Component& c) {
-    auto at = std::lower_bound(_items.begin(), _items.end(), &c, RunsBefore);
-    if (at == _items.end() || *at != &c) return;
-    const auto index = static_cast<std::size_t>(at - _items.begin());
-    _items.erase(at);
-    if (_walking && index < _next) --_next;
+    const Entry key{c.ExecutionOrderValue(), c.InstanceId(), nullptr, false};
+    auto at = std::lower_bound(_items.begin(), _items.end(), key, Before);
+    if (at == _items.end() || at->id != key.id || !at->listed) return;
+    at->listed = false;
+    ++_gaps;
   }
-  /// Removes every entry `dead` answers true for; never during a walk.
+  /// Removes every listed component `dead` answers true for, and the kept places once they
+  /// outnumber the listed; never during a walk.
   template <class Pred>
   void EraseIf(Pred dead) {
-    std::erase_if(_items, dead);
+    std::erase_if(_items, [&dead](const Entry& e) { return e.listed && dead(e.component); });
+    Compact();
   }
-  void Clear() { _items.clear(); }
-  const std::vector<Component*>& Items() const { return _items; }
+  /// Drops the kept places when there are more of them than listed components.
+  void Compact() {
+    if (_gaps <= std::max<std::size_t>(64, _items.size() - _gaps)) return;
+    std::erase_if(_items, [](const Entry& e) { return !e.listed; });
+    _gaps = 0;
+  }
+  void Clear() {
+    _items.clear();
+    _gaps = 0;
+  }
 
  private:
   friend class Lifecycle;
-  std::vector<Component*> _items;
+  // The sort key sits beside the pointer, so finding a place reads no component; a place
+  // that is not listed holds a pointer that may no longer be valid and is never read.
+  struct Entry {
+    int order;
+    std::uint64_t id;
+    Component* component;
+    bool listed;
+  };
+  static bool Before(const Entry& a, const Entry& b) { return a.order != b.order ? a.order < b.order : a.id < b.id; }
+
+  std::vector<Entry> _items;
+  std::size_t _gaps = 0;  // entries not listed
   std::size_t _next = 0;  // during a walk: the entry called next
   bool _walking = false;
 };
@@ -146,7 +178,7 @@ void Lifecycle::_Walk(FrameList& live, const char* hookName, Hook hook) {
   } walking{live};
   live._walking = true;
   live._next = 0;
-  std::vector<Component*>& items = live._items;
+  std::vector<FrameList::Entry>& items = live._items;
   // The handler sits around the walk, not each call, so the loop itself is as tight as
   // one without it; after a throw the walk resumes with the next component.
   while (live._next < items.size()) {
@@ -156,12 +188,14 @@ void Lifecycle::_Walk(FrameList& live, const char* hookName, Hook hook) {
         // The components are scattered on the heap; ask for one a few places ahead so its
         // memory is on its way while this one runs.
         constexpr std::size_t kAhead = 8;
-        if (live._next + kAhead < items.size()) {
-          const char* ahead = reinterpret_cast<const char*>(items[live._next + kAhead]);
+        if (live._next + kAhead < items.size() && items[live._next + kAhead].listed) {
+          const char* ahead = reinterpret_cast<const char*>(items[live._next + kAhead].component);
           __builtin_prefetch(ahead);
           __builtin_prefetch(ahead + sizeof(Component) - 1);
         }
-        c = items[live._next++];
+        const FrameList::Entry& entry = items[live._next++];
+        if (!entry.listed) continue;
+        c = entry.component;
         if (Runs(*c)) hook(*c);
       }
     } catch (...) {

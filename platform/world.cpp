@@ -475,6 +475,7 @@ void World::Step(float unscaledDeltaTime) {
 
 void World::_EndFrame() {
   _FlushDestroys();
+  for (FrameList* live : {_fixedUpdateLive.get(), _updateLive.get(), _lateUpdateLive.get()}) live->Compact();
   _RunStage(FrameStage::Present);
   _inFrame = false;
   _settings->EndFrameAt(_time.unscaledTime);

@@ -27,10 +27,10 @@ struct IntExtensions {
   /// An amount of money as the counter shows it, so any two figures compare at a glance:
   /// "<sprite=2> 500K" (the coin sprite, then `CustomWithSuffix`).
   static std::string Money(float amount) { return std::string(kMoneyPrefix) + CustomWithSuffix(Truncate(amount)); }
-  /// `Money` written into `out` in its own buffer (the counter changes on every hit); false
-  /// when it read so already.
-  static bool AssignMoney(std::string& out, float amount) {
-    return engine::AssignFormatted(out, "{}{}", kMoneyPrefix, CustomWithSuffix(Truncate(amount)));
+  /// `Money` written into `out` in its own buffer (the counter changes on every hit), from the
+  /// counter's kept `CustomWithSuffix` text; false when it read so already.
+  static bool AssignMoney(std::string& out, const engine::SuffixText& thousands) {
+    return engine::AssignFormatted(out, "{}{}", kMoneyPrefix, thousands.Text());
   }
 
  private:

@@ -100,14 +100,8 @@ void MineActor::ShowHealth() {
   _healthShown = true;
   engine::Label* label = countText.Get();
   if (!label) return;
-  // A hit often leaves the whole number as it was; the text is then what it reads.
-  const int health = SaturatingInt(_mineProperty.health);
-  const engine::NumberCulture culture = engine::NumberCulture::Current();
-  if (_shownHealth == health && _shownSeparator == culture.decimalSeparator && label->text == _shownText) return;
-  _shownHealth = health;
-  _shownSeparator = culture.decimalSeparator;
-  label->text = engine::WithSuffix(health, culture);
-  _shownText = label->text;
+  _healthText.Set(SaturatingInt(_mineProperty.health));
+  if (label->text != _healthText.Text()) label->text = _healthText.Text();
 }
 
 void MineActor::MB_Start() {

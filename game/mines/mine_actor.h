@@ -3,7 +3,6 @@
 // sprays towards the turret hitting it, a pay-out per hit, and a break that is stored.
 
 #include <memory>
-#include <string>
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -16,6 +15,7 @@
 #include "platform/ref.h"
 #include "platform/render/material.h"
 #include "platform/render/renderer.h"
+#include "platform/text/number_format.h"
 #include "platform/tween.h"
 #include "platform/ui/label.h"
 
@@ -132,10 +132,8 @@ class MineActor : public Vellmark::ManagerFramework::Actor<Vellmark::Managers::L
   Game::Managers::DataManager* _dataManager = nullptr;
   FastForward* _fastForward = nullptr;
   bool _healthShown = false;
-  // What the label was last given, so an unchanged health is not formatted again.
-  int _shownHealth = 0;
-  char _shownSeparator = 0;
-  std::string _shownText;
+  // The label's text, formatted again only when the health would read differently.
+  engine::SuffixText _healthText{engine::SuffixText::Kind::Count};
   engine::Ref<MineController> _myMineController;
   bool _isUnderAttacking = false;
   bool _sprayFading = false;  // closed, its object put to sleep when the last particle dies

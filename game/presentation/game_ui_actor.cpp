@@ -76,8 +76,9 @@ void GameUiActor::OnUiMoneyShow(const Arguments& arguments) {
   const float money = arguments.Get<float>(0);
   const int whole = IntExtensions::Truncate(money);
   if (_shownMoney == whole) return;
+  const bool first = !_shownMoney;
   _shownMoney = whole;
-  IntExtensions::AssignMoney(label->text, money);
+  if (_moneyText.Set(whole) || first) IntExtensions::AssignMoney(label->text, _moneyText);
 }
 
 void GameUiActor::CustomPlay() {

@@ -6,6 +6,7 @@
 
 #include "platform/color.h"
 #include "platform/ref.h"
+#include "platform/text/number_format.h"
 #include "platform/ui/label.h"
 #include "shell/ui_actor.h"
 
@@ -51,6 +52,7 @@ class GameUiActor : public Vellmark::Actors::UiActor {
 
   bool _toldNotKept = false;
   std::optional<int> _shownMoney;  // the whole amount the counter's text was made for
+  engine::SuffixText _moneyText{engine::SuffixText::Kind::Thousands};
 };
 
 }  // namespace Game

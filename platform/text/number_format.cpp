@@ -1,8 +1,10 @@
 #include "platform/text/number_format.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include <fmt/format.h>
 
@@ -24,18 +26,68 @@ struct Tier {
   std::string_view suffix;
 };
 
-// The highest tier whose start `value` reaches; values below the first tier are not scaled.
+constexpr Tier kCountTiers[3] = {{1000, 1000.0f, "K"}, {1000000, 1000000.0f, "M"}, {1000000000, 1e9f, "B"}};
+constexpr Tier kThousandsTiers[3] = {{1000, 1000.0f, "M"}, {1000000, 1000000.0f, "B"}, {1000000000, 1e9f, "T"}};
+
+// The highest tier `value` reaches, or -1 below the first.
+int TierOf(int value, const Tier (&tiers)[3]) {
+  for (int i = 2; i >= 0; --i) {
+    if (value >= tiers[i].from) return i;
+  }
+  return -1;
+}
+
+// Values below the first tier are not scaled.
 std::string WithTiers(int value, std::string_view unscaledSuffix, const Tier (&tiers)[3],
                       const NumberCulture& culture) {
-  for (int i = 2; i >= 0; --i) {
-    if (value >= tiers[i].from) {
-      return Scaled(static_cast<float>(value) / tiers[i].divisor, tiers[i].suffix, culture);
-    }
+  const int tier = TierOf(value, tiers);
+  if (tier < 0) return fmt::format("{}{}", value, unscaledSuffix);
+  return Scaled(static_cast<float>(value) / tiers[tier].divisor, tiers[tier].suffix, culture);
+}
+
+// The hundredths a scaled text shows ("12.43 M" -> 1243), read back from the text itself so
+// that they are the ones the formatter rounded to.
+long long ShownHundredths(const std::string& text) {
+  long long hundredths = 0;
+  for (char ch : text) {
+    if (ch == ' ') break;
+    if (ch >= '0' && ch <= '9') hundredths = hundredths * 10 + (ch - '0');
   }
-  return fmt::format("{}{}", value, unscaledSuffix);
+  return hundredths;
 }
 
 }  // namespace
+
+bool SuffixText::Set(int value, const NumberCulture& culture) {
+  if (_known && culture.decimalSeparator == _separator && value >= _low && value <= _high) return false;
+  const Tier(&tiers)[3] = _kind == Kind::Count ? kCountTiers : kThousandsTiers;
+  std::string text = WithTiers(value, _kind == Kind::Count ? "" : "K", tiers, culture);
+  _known = true;
+  _separator = culture.decimalSeparator;
+  _low = _high = value;
+  const int tier = TierOf(value, tiers);
+  if (tier >= 0) {
+    // The values whose exact quotient lies inside the shown hundredth's rounding interval,
+    // less a margin far wider than the float division's error (a few parts in 10^7), so
+    // every one of them rounds to the same text; the tier's own range bounds it too.
+    const double unit = static_cast<double>(tiers[tier].divisor) / 100.0;
+    const auto shown = static_cast<double>(ShownHundredths(text));
+    const double margin = 2.0 + std::fabs(static_cast<double>(value)) * 1e-6;
+    const double low = std::ceil((shown - 0.5) * unit + margin);
+    const double high = std::floor((shown + 0.5) * unit - margin);
+    const double tierLow = tiers[tier].from;
+    const double tierHigh = tier < 2 ? tiers[tier + 1].from - 1.0 : static_cast<double>(std::numeric_limits<int>::max());
+    const double from = std::max(low, tierLow);
+    const double to = std::min(high, tierHigh);
+    if (from <= value && value <= to) {
+      _low = static_cast<int>(from);
+      _high = static_cast<int>(to);
+    }
+  }
+  const bool changed = text != _text;
+  _text = std::move(text);
+  return changed;
+}
 
 bool UseDeviceNumberCulture() { return std::setlocale(LC_NUMERIC, "") != nullptr; }
 
@@ -51,14 +103,10 @@ NumberCulture NumberCulture::Current() {
   return culture;
 }
 
-std::string WithSuffix(int value, const NumberCulture& culture) {
-  static constexpr Tier kTiers[3] = {{1000, 1000.0f, "K"}, {1000000, 1000000.0f, "M"}, {1000000000, 1e9f, "B"}};
-  return WithTiers(value, "", kTiers, culture);
-}
+std::string WithSuffix(int value, const NumberCulture& culture) { return WithTiers(value, "", kCountTiers, culture); }
 
 std::string CustomWithSuffix(int value, const NumberCulture& culture) {
-  static constexpr Tier kTiers[3] = {{1000, 1000.0f, "M"}, {1000000, 1000000.0f, "B"}, {1000000000, 1e9f, "T"}};
-  return WithTiers(value, "K", kTiers, culture);
+  return WithTiers(value, "K", kThousandsTiers, culture);
 }
 
 std::string FormatCurrency(double value, const NumberCulture& culture) {

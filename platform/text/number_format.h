@@ -36,6 +36,26 @@ std::string WithSuffix(int value, const NumberCulture& culture = NumberCulture::
 /// A count in thousands: below 1000 the integer and "K" ("0K", "999K"); from
 /// 1000 on scaled to M, B or T with two decimals and a space ("1.00 M", "1.23 B").
 std::string CustomWithSuffix(int value, const NumberCulture& culture = NumberCulture::Current());
+/// A counter's `WithSuffix` or `CustomWithSuffix` text, formatted again only when it would
+/// read differently: it keeps the range of values around the last one that give the same text
+/// (a block's "12.43 M" holds for some ten thousand points of damage).
+class SuffixText {
+ public:
+  enum class Kind { Count, Thousands };  // WithSuffix, CustomWithSuffix
+  explicit SuffixText(Kind kind) : _kind(kind) {}
+  /// The text of `value`; false when it is the one `Text()` already holds.
+  bool Set(int value, const NumberCulture& culture = NumberCulture::Current());
+  const std::string& Text() const { return _text; }
+
+ private:
+  Kind _kind;
+  bool _known = false;
+  char _separator = 0;
+  int _low = 0;  // every value in [_low, _high] reads as _text
+  int _high = 0;
+  std::string _text;
+};
+
 /// `value` as currency with thousands groups and two decimals ("$1,234.50", "-$3.00").
 std::string FormatCurrency(double value, const NumberCulture& culture = NumberCulture::EnUs());
 

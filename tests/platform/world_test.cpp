@@ -432,6 +432,30 @@ INSTANTIATE_TEST_SUITE_P(
                     {"A.Update", "B.Update", "D.Update"}}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// Most of a crowd asleep (their places dropped at the end of a frame), woken in reverse:
+// they run in creation order again.
+TEST(WorldListing, ACrowdWokenInAnyOrderRunsInCreationOrder) {
+  Log log;
+  World world;
+  GameObject& holder = world.CreateObject("H");
+  std::vector<Recorder*> crowd;
+  Log all;
+  for (int i = 0; i < 100; ++i) {
+    crowd.push_back(&holder.AddComponent<Recorder>(log, "c" + std::to_string(i)));
+    all.push_back("c" + std::to_string(i) + ".Update");
+  }
+  world.Step(kShortFrame);
+  for (int i = 5; i < 95; ++i) crowd[static_cast<std::size_t>(i)]->Sleep(FrameHook::Update);
+  world.Step(kShortFrame);
+  log.clear();
+  world.Step(kShortFrame);
+  EXPECT_EQ(Only(log, {"Update"}).size(), 10u);
+  for (int i = 94; i >= 5; --i) crowd[static_cast<std::size_t>(i)]->Wake(FrameHook::Update);
+  log.clear();
+  world.Step(kShortFrame);
+  EXPECT_THAT(Only(log, {"Update"}), ElementsAreArray(all));
+}
+
 TEST(WorldListing, AComponentAsleepForOneHookKeepsTheOthersAndStartsAsleep) {
   Log log;
   World world;

@@ -56,6 +56,42 @@ TEST(NumberFormat, CurrentCultureFollowsTheProcessLocale) {
   EXPECT_EQ(CustomWithSuffix(1500), "1.50 M");
 }
 
+// The kept text must be what a fresh format gives for every value a counter passes through:
+// small steps across rounding and tier boundaries, jumps both ways, and a culture change.
+TEST(NumberFormat, SuffixTextAlwaysReadsAsAFreshFormat) {
+  NumberCulture comma;
+  comma.decimalSeparator = ',';
+  for (SuffixText::Kind kind : {SuffixText::Kind::Count, SuffixText::Kind::Thousands}) {
+    auto fresh = [kind](int v, const NumberCulture& c) {
+      return kind == SuffixText::Kind::Count ? WithSuffix(v, c) : CustomWithSuffix(v, c);
+    };
+    SuffixText text(kind);
+    std::string last;
+    auto check = [&](int v, const NumberCulture& culture) {
+      const bool changed = text.Set(v, culture);
+      const std::string want = fresh(v, culture);
+      ASSERT_EQ(text.Text(), want) << v;
+      ASSERT_EQ(changed, want != last) << v;
+      last = want;
+    };
+    const NumberCulture point = NumberCulture::EnUs();
+    for (int v = -30; v <= 20000; ++v) check(v, point);
+    // Around each tier's start, and around the rounding edges high in each tier, where the
+    // float quotient is least precise; downwards too, as a block's health goes.
+    for (int start : {1000000, 1000000000}) {
+      for (int v = start - 3000; v <= start + 3000; ++v) check(v, point);
+    }
+    for (int centre : {12435000, 999995000, 2147483000}) {
+      for (int v = centre + 600; v >= centre - 600; --v) check(v, point);
+    }
+    // Jumps, then the same value in another culture.
+    for (int v : {5, 123456789, 1500, 2147483647, 999999, 1000}) check(v, point);
+    check(1000, comma);
+    check(1004, comma);
+    check(1004, point);
+  }
+}
+
 TEST(NumberFormat, CurrencyGroupsThousandsWithTwoDecimals) {
   const struct {
     double value;

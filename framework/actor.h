@@ -27,7 +27,7 @@ class Actor : public MonoBehaviourExecutor {
 
  protected:
   /// Sends an event into the manager's bus; the result of the manager's OnPull.
-  bool Push(EventName managerEvent, const Arguments& arguments = {}) {
+  bool Push(const EventName& managerEvent, const Arguments& arguments = {}) {
     bool status = _manager.Get()->_OnPull(*this, managerEvent, arguments);
     if constexpr (CoreManager::_showLogs) {
       CoreManager::LogWithArgument(LogLevel::Info, engine::FullTypeName<Arguments>(),

@@ -127,7 +127,8 @@ class Arguments {
   mutable std::string_view _event;
 };
 
-inline Arguments::Arguments(std::initializer_list<Value> values) : _count(values.size()) {
+// Inlined where a payload is written, so its few values go straight into place.
+[[gnu::always_inline]] inline Arguments::Arguments(std::initializer_list<Value> values) : _count(values.size()) {
   std::size_t i = 0;
   for (const Value& v : values) {
     Value& slot = i < kInline ? _inline[i] : _more.emplace_back(v);

@@ -62,7 +62,7 @@ void EventBus::Walk(const Snapshot& snapshot, const Arguments& arguments) {
   for (const Handler& handler : *array) handler(arguments);
 }
 
-EventBus::Entry* EventBus::Find(EventName event) {
+EventBus::Entry* EventBus::Find(const EventName& event) {
   if (!event.Fixed()) {
     auto it = _events.find(event);
     return it == _events.end() ? nullptr : &it->second;
@@ -75,7 +75,7 @@ EventBus::Entry* EventBus::Find(EventName event) {
   return &it->second;
 }
 
-void EventBus::Publish(EventName event, const Arguments& arguments) {
+void EventBus::Publish(const EventName& event, const Arguments& arguments) {
   Entry* found = Find(event);
   if (!found) return;
   Entry& entry = *found;  // stable: entries are never removed

@@ -31,7 +31,7 @@ class EventBus {
   void Unsubscribe(EventName event, const Handler& handler, Priority priority);
   /// Calls every subscriber, High first, each priority in subscription order. A handler
   /// that throws ends the delivery and the exception reaches the caller.
-  void Publish(EventName event, const Arguments& arguments);
+  void Publish(const EventName& event, const Arguments& arguments);
 
   /// The current subscribers of one priority (empty when none); for tests and tools.
   std::vector<Handler> Subscribers(EventName event, Priority priority) const;
@@ -58,7 +58,7 @@ class EventBus {
   };
 
   static PriorityList& Pick(Entry& entry, Priority priority);
-  Entry* Find(EventName event);
+  Entry* Find(const EventName& event);
   bool Remove(PriorityList& list, const Handler& handler);
   void Refresh(PriorityList& list);
   void Walk(const Snapshot& snapshot, const Arguments& arguments);

@@ -85,7 +85,7 @@ class Manager : public MonoBehaviourExecutor, public detail::RegisteredManager {
   }
 
   // --- framework-internal ---
-  bool _OnPull(Actor<TManager>& actor, EventName managerEvent, const Arguments& arguments) {
+  bool _OnPull(Actor<TManager>& actor, const EventName& managerEvent, const Arguments& arguments) {
     return OnPull(actor, managerEvent, arguments);
   }
   void _RegisterActor(Actor<TManager>& actor);
@@ -100,9 +100,9 @@ class Manager : public MonoBehaviourExecutor, public detail::RegisteredManager {
   EventBus& _Bus() { return _bus; }
 
  protected:
-  void Publish(EventName managerEvent, const Arguments& arguments = {}) { _Publish(managerEvent, arguments); }
+  void Publish(const EventName& managerEvent, const Arguments& arguments = {}) { _Publish(managerEvent, arguments); }
   /// Entry of an actor's Push; publishes the event and returns true unless replaced.
-  virtual bool OnPull(Actor<TManager>& actor, EventName managerEvent, const Arguments& arguments) {
+  virtual bool OnPull(Actor<TManager>& actor, const EventName& managerEvent, const Arguments& arguments) {
     (void)actor;
     Publish(managerEvent, arguments);
     return true;
@@ -155,7 +155,7 @@ class Manager : public MonoBehaviourExecutor, public detail::RegisteredManager {
     Destroy();
   }
 
-  void _Publish(EventName managerEvent, const Arguments& arguments) {
+  void _Publish(const EventName& managerEvent, const Arguments& arguments) {
     _bus.Publish(managerEvent, arguments);
     if constexpr (CoreManager::_showLogs) {
       CoreManager::LogWithArgument(LogLevel::Info, engine::FullTypeName<Arguments>(),

@@ -1,6 +1,7 @@
 #include "game/mines/mine_controller.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 #include <string>
 
@@ -64,7 +65,10 @@ bool MineController::RemoveFromLayer(MineActor& mine) {
   if (found == list.end()) return false;
   if (_shellsKnown) {
     for (Shell& shell : _shells) {
-      if (shell.layer == it->first) shell.at.erase(shell.at.begin() + (found - list.begin()));
+      if (shell.layer != it->first) continue;
+      const auto at = shell.ids.begin() + (found - list.begin());
+      _listed[*at] = false;
+      shell.ids.erase(at);
     }
   }
   list.erase(found);
@@ -121,23 +125,39 @@ std::vector<MineActor*> MineController::LayerMines(int layer) const {
   return out;
 }
 
+std::size_t MineController::ReachHash::operator()(const Reach& r) const {
+  std::uint64_t h = (std::uint64_t{r.x} << 32 | r.y) * 0x9E3779B97F4A7C15ull;
+  h ^= (std::uint64_t{r.z} << 32 | r.radius) + 0x632BE59BD9B4E019ull + (h << 6) + (h >> 2);
+  return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
 void MineController::MinesWithin(glm::vec3 centre, float radius, const MineActor* except,
                                  std::vector<MineActor*>& out) const {
   out.clear();
   if (!_shellsKnown) MeasureShells();
-  const float limit = radius * radius;
-  const float fromCentre = glm::length(centre - _centre);
-  // Slack for rounding: a layer is skipped only when it is clearly out of reach.
-  const float reach = radius + 1e-3f * (1.0f + fromCentre + radius);
-  for (const Shell& shell : _shells) {
-    if (fromCentre + reach < shell.nearest || fromCentre - reach > shell.farthest) continue;
-    const glm::vec3* at = shell.at.data();
-    for (std::size_t i = 0, n = shell.at.size(); i < n; ++i) {
-      const glm::vec3 d = at[i] - centre;
-      if (!(d.x * d.x + d.y * d.y + d.z * d.z <= limit)) continue;
-      MineActor* mine = (*shell.mines)[i].Get();
-      if (mine && mine != except) out.push_back(mine);
+  const Reach key{std::bit_cast<std::uint32_t>(centre.x), std::bit_cast<std::uint32_t>(centre.y),
+                  std::bit_cast<std::uint32_t>(centre.z), std::bit_cast<std::uint32_t>(radius)};
+  // Bounded: a field hit from everywhere at every radius forgets and starts again.
+  if (_reaches.size() >= 1 << 14 && !_reaches.contains(key)) _reaches.clear();
+  auto [entry, fresh] = _reaches.try_emplace(key);
+  std::vector<std::uint32_t>& ids = entry->second;
+  if (fresh) {
+    const float limit = radius * radius;
+    const float fromCentre = glm::length(centre - _centre);
+    // Slack for rounding: a layer is skipped only when it is clearly out of reach.
+    const float reach = radius + 1e-3f * (1.0f + fromCentre + radius);
+    for (const Shell& shell : _shells) {
+      if (fromCentre + reach < shell.nearest || fromCentre - reach > shell.farthest) continue;
+      for (std::uint32_t id : shell.ids) {
+        const glm::vec3 d = _at[id] - centre;
+        if (d.x * d.x + d.y * d.y + d.z * d.z <= limit) ids.push_back(id);
+      }
     }
+  }
+  for (std::uint32_t id : ids) {
+    if (!_listed[id]) continue;
+    MineActor* mine = _numbered[id].Get();
+    if (mine && mine != except) out.push_back(mine);
   }
 }
 
@@ -155,16 +175,21 @@ void MineController::MeasureShells() const {
   }
   _centre = count > 0 ? sum / static_cast<float>(count) : glm::vec3{0.0f};
   _shells.clear();
+  _at.clear();
+  _numbered.clear();
+  _listed.clear();
+  _reaches.clear();
   for (const auto& [layer, mines] : _mines) {
     Shell& shell = _shells.emplace_back();
     shell.layer = layer;
-    shell.mines = &mines;
     shell.nearest = std::numeric_limits<float>::max();
     shell.farthest = -1.0f;
-    shell.at.reserve(mines.size());
     for (const auto& ref : mines) {
+      shell.ids.push_back(static_cast<std::uint32_t>(_at.size()));
       const MineActor* mine = ref.Get();
-      shell.at.push_back(mine ? mine->FieldPosition() : glm::vec3(kGone));
+      _at.push_back(mine ? mine->FieldPosition() : glm::vec3(kGone));
+      _numbered.push_back(ref);
+      _listed.push_back(true);
       if (!mine) continue;
       const float d = glm::length(mine->FieldPosition() - _centre);
       shell.nearest = std::min(shell.nearest, d);

@@ -3,7 +3,9 @@
 // a layer is emptied (but not the last), pushes "LayerCompleted" with how far it has come.
 // Layers emptied in an earlier launch push "LayersRestored" instead, for its turret's camera.
 
+#include <cstdint>
 #include <map>
+#include <unordered_map>
 
 #include <glm/vec3.hpp>
 #include <vector>
@@ -71,20 +73,32 @@ class MineController : public Vellmark::ManagerFramework::Actor<Vellmark::Manage
   // Lists stay in the map once empty: the layer count is the number of lists.
   std::map<int, std::vector<engine::Ref<MineActor>>> _mines;
   // How far each layer's mines lie from the group's centre, so a splash skips layers it
-  // cannot reach, and where each stands, side by side, so a splash reads no mine it does not
-  // reach. Lists only shrink, so bounds taken once stay true until a mine signs in; the
-  // positions shrink with their lists.
+  // cannot reach. Lists only shrink, so bounds taken once stay true until a mine signs in.
+  // Each mine of the lists then gets a number, in layer and list order, for the splash's
+  // own records below.
   struct Shell {
     int layer = 0;
-    const std::vector<engine::Ref<MineActor>>* mines = nullptr;
     float nearest = 0.0f;
     float farthest = 0.0f;
-    std::vector<glm::vec3> at;  // at[i] is where mines[i] stands; NaN for one already gone
+    std::vector<std::uint32_t> ids;  // ids[i] is the number of the layer's list[i]
   };
   void MeasureShells() const;
   mutable std::vector<Shell> _shells;  // in layer order
+  mutable std::vector<glm::vec3> _at;  // by number: where it stands; NaN for one already gone
+  mutable std::vector<engine::Ref<MineActor>> _numbered;
+  mutable std::vector<bool> _listed;  // by number: still in its layer's list
   mutable glm::vec3 _centre{0.0f};
   mutable bool _shellsKnown = false;
+  // A splash around the same point with the same radius reaches the same mines, less those
+  // collected since: the numbers found are kept by point and radius, in order.
+  struct Reach {
+    std::uint32_t x, y, z, radius;  // the floats' bits
+    bool operator==(const Reach&) const = default;
+  };
+  struct ReachHash {
+    std::size_t operator()(const Reach& r) const;
+  };
+  mutable std::unordered_map<Reach, std::vector<std::uint32_t>, ReachHash> _reaches;
   int _totalIndex = 0;
   int _index = 0;
 };

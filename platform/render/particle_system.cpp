@@ -84,11 +84,14 @@ void ParticleSystem::StopAndClear() {
 
 void ParticleSystem::Simulate(float deltaTime) {
   if (!(deltaTime > 0.0f)) return;
+  // Ageing, moving and dropping the dead in one pass; the living keep their order.
+  std::size_t kept = 0;
   for (Particle& p : _particles) {
     p.age += deltaTime;
     p.position += p.velocity * deltaTime;
+    if (!(p.age >= p.lifetime)) _particles[kept++] = p;
   }
-  std::erase_if(_particles, [](const Particle& p) { return p.age >= p.lifetime; });
+  _particles.resize(kept);
 
   if (_emitting) {
     // A cycle that ends inside this step emits only up to its end.

@@ -16,15 +16,27 @@ class Random {
   void InitState(std::uint32_t seed) { _engine.seed(seed); }
 
   /// An integer in [min, maxExclusive); min when the range is empty.
-  int Range(int min, int maxExclusive);
+  int Range(int min, int maxExclusive) {
+    if (maxExclusive <= min) return min;
+    auto span = static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - min);
+    // Multiply-shift on 32 raw bits: no modulo bias worth noticing for game-sized spans.
+    std::uint64_t pick = (static_cast<std::uint64_t>(_engine()) * span) >> 32;
+    return static_cast<int>(min + static_cast<std::int64_t>(pick));
+  }
   /// A float in [min, max].
-  float Range(float min, float max);
+  float Range(float min, float max) { return min + (max - min) * Value(); }
   /// A float in [0, 1].
-  float Value();
+  float Value() { return static_cast<float>(_engine()) / static_cast<float>(0xFFFFFFFFu); }
   /// A point inside the sphere of radius 1 (uniform in volume).
-  glm::vec3 InsideUnitSphere();
+  glm::vec3 InsideUnitSphere() {
+    for (;;) {
+      glm::vec3 p(Range(-1.0f, 1.0f), Range(-1.0f, 1.0f), Range(-1.0f, 1.0f));
+      if (p.x * p.x + p.y * p.y + p.z * p.z <= 1.0f) return p;
+    }
+  }
 
  private:
+  // Inline: particle effects draw several numbers per particle.
   std::mt19937 _engine;
 };
 

@@ -37,14 +37,15 @@ void PhysicsWorld::Impl::Tell(Console& console, EventKind kind, std::uint32_t to
   // Indexed, not iterated: a listener may disable and re-enable the collider, refilling the list.
   for (std::size_t i = 0; i < slots[to].listeners.size(); ++i) {
     if (!Live(to, toGen) || (otherSlot != UINT32_MAX && !Live(otherSlot, otherGen))) return;
-    const Listener entry = slots[to].listeners[i];
-    Component* component = entry.component.Get();
+    // Read out, not copied: the entry may be gone once the listener returns.
+    TriggerListener* listener = slots[to].listeners[i].listener;
+    Component* component = slots[to].listeners[i].component.Get();
     if (!component || !component->enabled()) continue;
     try {
       if (kind == EventKind::Enter) {
-        entry.listener->OnTriggerEnter(other);
+        listener->OnTriggerEnter(other);
       } else {
-        entry.listener->OnTriggerExit(other);
+        listener->OnTriggerExit(other);
       }
     } catch (...) {
       console.Error(fmt::format("{} threw in {}: {}", component->ToString(),

@@ -67,6 +67,23 @@ void PhysicsWorld::Impl::ReadShape(Slot& slot) {
   }
 }
 
+void PhysicsWorld::Impl::ReadComponents(Slot& slot) {
+  const auto& components = slot.collider->gameObject().Components();
+  bool same = slot.seen.size() == components.size();
+  for (std::size_t i = 0; same && i < components.size(); ++i) same = slot.seen[i].Get() == components[i].get();
+  if (same) return;
+  slot.seen.clear();
+  slot.listeners.clear();
+  slot.ownBody = nullptr;
+  for (const auto& component : components) {
+    slot.seen.emplace_back(component.get());
+    if (!slot.ownBody) slot.ownBody = dynamic_cast<Rigidbody*>(component.get());
+    if (auto* listener = dynamic_cast<TriggerListener*>(component.get())) {
+      slot.listeners.push_back({listener, Ref<Component>(component.get())});
+    }
+  }
+}
+
 void PhysicsWorld::Impl::ReadPose(Slot& slot) {
   const Transform& t = slot.collider->transform();
   slot.rotation = t.Rotation();
@@ -448,14 +465,8 @@ void PhysicsWorld::_EnableCollider(Collider& collider) {
   if (slot.active) return;
   slot.active = true;
   ++slot.generation;
-  Rigidbody* body = collider.GetComponent<Rigidbody>();
-  slot.body = body && std::find(m.bodies.begin(), m.bodies.end(), body) != m.bodies.end() ? body : nullptr;
-  slot.listeners.clear();
-  for (const auto& component : collider.gameObject().Components()) {
-    if (auto* listener = dynamic_cast<TriggerListener*>(component.get())) {
-      slot.listeners.push_back({listener, Ref<Component>(component.get())});
-    }
-  }
+  m.ReadComponents(slot);
+  slot.body = slot.ownBody && slot.ownBody->_Registered() ? slot.ownBody : nullptr;
   // Read at the next step (or ray): whoever enabled it may still be placing it this frame.
   // Bullet keeps its proxy where it was; nothing is taken out or put back.
   m.MarkDirty(static_cast<std::uint32_t>(collider._Slot()));
@@ -499,6 +510,8 @@ void PhysicsWorld::_ReleaseCollider(Collider& collider) {
   slot.collider = nullptr;
   slot.body = nullptr;
   slot.listeners.clear();
+  slot.seen.clear();
+  slot.ownBody = nullptr;
   slot.dirty = false;
   ++slot.generation;
   m.freeSlots.push_back(index);
@@ -514,7 +527,10 @@ void PhysicsWorld::_EnableBody(Rigidbody& body) {
     m.deferredBodies.emplace_back(&body);
     return;
   }
-  if (std::find(m.bodies.begin(), m.bodies.end(), &body) == m.bodies.end()) m.bodies.push_back(&body);
+  if (!body._Registered()) {
+    m.bodies.push_back(&body);
+    body._SetRegistered(true);
+  }
   for (std::uint32_t i = 0; i < m.slots.size(); ++i) {
     auto& slot = m.slots[i];
     if (slot.collider && &slot.collider->gameObject() == &body.gameObject() && slot.body != &body) {
@@ -532,7 +548,10 @@ void PhysicsWorld::_DisableBody(Rigidbody& body) {
     m.deferredBodies.emplace_back(&body);
     return;
   }
-  std::erase(m.bodies, &body);
+  if (body._Registered()) {
+    std::erase(m.bodies, &body);
+    body._SetRegistered(false);
+  }
   for (std::uint32_t i = 0; i < m.slots.size(); ++i) {
     auto& slot = m.slots[i];
     if (slot.body == &body) {

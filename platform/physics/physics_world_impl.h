@@ -44,6 +44,10 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<btConvexInternalShape> shape;
     ColliderShape kind = ColliderShape::Box;
     std::vector<Listener> listeners;
+    // The object's components when `listeners` and `ownBody` were read from them, so a pooled
+    // shot enabled again with the same ones is not looked through again.
+    std::vector<Ref<Component>> seen;
+    Rigidbody* ownBody = nullptr;  // the object's first Rigidbody, taking part or not
     Rigidbody* body = nullptr;
     glm::vec3 offset{0.0f};  // collider centre from the object's origin, scaled, in its own axes
     glm::vec3 center{0.0f};  // world centre at the end of the last step
@@ -118,6 +122,9 @@ struct PhysicsWorld::Impl {
 
   // --- the step, in physics_world.cpp ---
   void ReadShape(Slot& slot);
+  /// Finds the slot's listeners and Rigidbody among its object's components, unless those
+  /// are the components it last found them among.
+  void ReadComponents(Slot& slot);
   void ReadPose(Slot& slot);
   void Bounds(const Slot& slot, glm::vec3 center, glm::vec3& lo, glm::vec3& hi) const;
   /// Hands the slot's pose and bounds to Bullet, for ray casts.

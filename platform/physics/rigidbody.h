@@ -54,6 +54,9 @@ class Rigidbody : public Component {
   /// The force to apply in the next step, cleared by it.
   glm::vec3 _PendingForce() const { return _force; }
   void _ClearForce() { _force = glm::vec3(0.0f); }
+  /// True while the world's step moves it; the world alone sets it.
+  bool _Registered() const { return _registered; }
+  void _SetRegistered(bool registered) { _registered = registered; }
 
  protected:
   void OnEnable() override;
@@ -61,6 +64,7 @@ class Rigidbody : public Component {
 
  private:
   glm::vec3 _force{0.0f};
+  bool _registered = false;
 };
 
 }  // namespace engine

@@ -18,8 +18,14 @@ class ParticleBuffers final : public WorldService {
  public:
   explicit ParticleBuffers(World&) {}
   void RunStage(FrameStage) override {}
+  /// By ascending capacity, so the smallest that fits is found without a scan.
   std::vector<std::vector<Particle>> spare;
 };
+
+namespace {
+bool SmallerThan(const std::vector<Particle>& buffer, std::size_t capacity) { return buffer.capacity() < capacity; }
+bool FitsIn(std::size_t capacity, const std::vector<Particle>& buffer) { return capacity < buffer.capacity(); }
+}  // namespace
 
 void ParticleSystem::Awake() {
   _buffers = &world().Service<ParticleBuffers>();
@@ -28,17 +34,14 @@ void ParticleSystem::Awake() {
 
 void ParticleSystem::_Borrow() {
   if (_buffers && _particles.empty()) {
-    // The smallest that fits, so effects of different sizes keep the buffers they need.
+    // The smallest that fits, so effects of different sizes keep the buffers they need; the
+    // last of its size, so the fewest buffers move up.
     std::vector<std::vector<Particle>>& spare = _buffers->spare;
-    std::size_t best = spare.size();
-    for (std::size_t i = 0; i < spare.size(); ++i) {
-      const std::size_t capacity = spare[i].capacity();
-      if (capacity >= maxParticles && (best == spare.size() || capacity < spare[best].capacity())) best = i;
-    }
-    if (best < spare.size()) {
-      _particles.swap(spare[best]);
-      spare[best].swap(spare.back());
-      spare.pop_back();
+    auto fits = std::lower_bound(spare.begin(), spare.end(), maxParticles, SmallerThan);
+    if (fits != spare.end()) {
+      auto last = std::upper_bound(fits, spare.end(), fits->capacity(), FitsIn) - 1;
+      _particles.swap(*last);
+      spare.erase(last);
       return;
     }
   }
@@ -47,7 +50,8 @@ void ParticleSystem::_Borrow() {
 
 void ParticleSystem::_Lend() {
   if (!_buffers || !_particles.empty() || _particles.capacity() == 0) return;
-  _buffers->spare.push_back(std::move(_particles));
+  std::vector<std::vector<Particle>>& spare = _buffers->spare;
+  spare.insert(std::upper_bound(spare.begin(), spare.end(), _particles.capacity(), FitsIn), std::move(_particles));
   _particles = {};
 }
 

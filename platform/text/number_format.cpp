@@ -1,8 +1,10 @@
 #include "platform/text/number_format.h"
 
 #include <algorithm>
+#include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 
@@ -11,10 +13,33 @@
 namespace engine {
 namespace {
 
-// Two decimals of a value already scaled in single precision, in `culture`'s separator.
+// Two decimals of a value already scaled in single precision, in `culture`'s separator: what
+// "{:.2f}" writes (the float's exact value correctly rounded), done by hand for the HUD's
+// counters, which change on every hit. A value within a hair of a tie between two hundredths,
+// where the rounding of the multiplication could tip it, goes to the formatter.
 std::string Scaled(float scaled, std::string_view suffix, const NumberCulture& culture) {
-  std::string out = fmt::format("{:.2f}", scaled);
-  if (auto dot = out.find('.'); dot != std::string::npos) out[dot] = culture.decimalSeparator;
+  std::string out;
+  const double exact = scaled;
+  bool written = false;
+  if (exact >= 0.0 && !std::signbit(exact) && exact < 1e6) {
+    const double hundredths = exact * 100.0;  // off the exact product by far less than 1e-6
+    const double whole = std::floor(hundredths);
+    const double fraction = hundredths - whole;
+    if (std::fabs(fraction - 0.5) > 1e-6) {
+      const auto rounded = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1u : 0u);
+      char digits[24];
+      const auto result = std::to_chars(digits, digits + sizeof digits, rounded / 100);
+      out.append(digits, result.ptr);
+      out += culture.decimalSeparator;
+      out += static_cast<char>('0' + rounded % 100 / 10);
+      out += static_cast<char>('0' + rounded % 10);
+      written = true;
+    }
+  }
+  if (!written) {
+    out = fmt::format("{:.2f}", scaled);
+    if (auto dot = out.find('.'); dot != std::string::npos) out[dot] = culture.decimalSeparator;
+  }
   out += ' ';
   out += suffix;
   return out;

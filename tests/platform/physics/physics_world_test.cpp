@@ -302,6 +302,35 @@ TEST(PhysicsWorldTest, ABodyAddedOrRemovedMovesItsColliderBetweenStaticAndMoving
   EXPECT_THAT(s.log, ElementsAre("shot.Enter(crate)", "crate.Enter(shot)"));
 }
 
+// A pooled shot's collider is switched off and on thousands of times; what its object holds
+// when it comes back on is what counts, even if that changed while it was off.
+TEST(PhysicsWorldTest, AColliderEnabledAgainFindsTheListenersAndBodyItsObjectHoldsThen) {
+  Scene s;
+  s.Block("block", {0, 0, 0});
+  Rigidbody& shot = s.Shot("shot", {0, 0, 0});
+  auto& sphere = *shot.GetComponent<SphereCollider>();
+  auto recycle = [&](const std::function<void()>& whileOff) {
+    sphere.SetEnabled(false);
+    whileOff();
+    s.world.Step(0.0f);  // destroys take effect at the end of a frame
+    sphere.SetEnabled(true);
+    s.log.clear();
+    s.physics.Simulate(0.02f);
+  };
+  recycle([] {});
+  EXPECT_THAT(s.log, ElementsAre("shot.Enter(block)", "block.Enter(shot)"));
+  // The block hears each time that the shot it touched went away.
+  recycle([&] { shot.gameObject().AddComponent<Recorder>().log = &s.log; });
+  EXPECT_THAT(s.log, ElementsAre("block.Exit(shot)", "shot.Enter(block)", "shot.Enter(block)", "block.Enter(shot)"));
+  recycle([&] { s.world.Destroy(*shot.GetComponent<Recorder>()); });
+  EXPECT_THAT(s.log, ElementsAre("block.Exit(shot)", "shot.Enter(block)", "block.Enter(shot)"));
+  // Without a body two standing colliders never meet; with a new one they do again.
+  recycle([&] { s.world.Destroy(shot); });
+  EXPECT_THAT(s.log, ElementsAre("block.Exit(shot)"));
+  recycle([&] { sphere.gameObject().AddComponent<Rigidbody>().useGravity = false; });
+  EXPECT_THAT(s.log, ElementsAre("shot.Enter(block)", "block.Enter(shot)"));
+}
+
 TEST(PhysicsWorldTest, RaysFindAMovingColliderWhereItsLastStepLeftIt) {
   Scene s;
   Rigidbody& shot = s.Shot("shot", {0, 0, 0}, 0.5f);

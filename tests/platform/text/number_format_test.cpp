@@ -2,6 +2,9 @@
 
 #include <clocale>
 #include <string>
+#include <vector>
+
+#include <fmt/format.h>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +57,29 @@ TEST(NumberFormat, CurrentCultureFollowsTheProcessLocale) {
   std::setlocale(LC_NUMERIC, "C");
   EXPECT_EQ(NumberCulture::Current().decimalSeparator, '.');
   EXPECT_EQ(CustomWithSuffix(1500), "1.50 M");
+}
+
+// The scaled tiers write what "{:.2f}" of the float quotient writes: through every value of
+// the first tier, across the others' starts, and at the exact ties between two hundredths.
+TEST(NumberFormat, ScaledTiersWriteTheFormattersRounding) {
+  const NumberCulture point = NumberCulture::EnUs();
+  auto reference = [](int v, float divisor, const char* suffix) {
+    return fmt::format("{:.2f} {}", static_cast<float>(v) / divisor, suffix);
+  };
+  std::vector<int> values;
+  for (int v = 1000; v < 1000000; ++v) values.push_back(v);
+  for (long long v = 1000000; v < 2147483000; v += 9973) values.push_back(static_cast<int>(v));
+  for (int start : {1000000, 1000000000}) {
+    for (int v = start - 2000; v <= start + 2000; ++v) values.push_back(v);
+  }
+  for (int v = 2147483000; v < 2147483647; ++v) values.push_back(v);
+  values.push_back(2147483647);
+  for (int v : values) {
+    const bool millions = v >= 1000000, billions = v >= 1000000000;
+    const float divisor = billions ? 1e9f : millions ? 1000000.0f : 1000.0f;
+    ASSERT_EQ(WithSuffix(v, point), reference(v, divisor, billions ? "B" : millions ? "M" : "K")) << v;
+    ASSERT_EQ(CustomWithSuffix(v, point), reference(v, divisor, billions ? "T" : millions ? "B" : "M")) << v;
+  }
 }
 
 // The kept text must be what a fresh format gives for every value a counter passes through:

@@ -139,7 +139,7 @@ class Arguments {
 }
 
 template <class T>
-T Arguments::Get(std::size_t index) const {
+[[gnu::always_inline]] inline T Arguments::Get(std::size_t index) const {
   using Kind = Value::Kind;
   if constexpr (std::is_same_v<T, bool>) {
     const Value& v = At(index, "bool");

@@ -120,8 +120,9 @@ void BallActor::Splash(Mine::MineActor& hit, float damage, int id, const engine:
   const float factor = data->GetRadiusFactor(id);
   const float share = splashShare * (factor - 1.0f);
   if (!(share > 0.0f)) return;
-  // The hit block's position: it may have just broken, and its model hidden.
-  group->MinesWithin(hit.transform().Position(), splashRadius * factor, &hit, _splashTargets);
+  // The hit block's position (it may have just broken, and its model hidden), where the
+  // group reads its blocks from.
+  group->MinesWithin(hit.FieldPosition(), splashRadius * factor, &hit, _splashTargets);
   if (_splashTargets.empty()) return;
   const float each = damage * share / static_cast<float>(_splashTargets.size());
   for (Mine::MineActor* mine : _splashTargets) mine->TakeSplashDamage(each, id, turret);

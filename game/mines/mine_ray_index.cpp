@@ -221,7 +221,7 @@ void MineRayIndex::Walk(glm::vec3 origin, glm::vec3 direction, float length, Vis
     }
   }
   while (true) {
-    const float leave = std::min({next.x, next.y, next.z, end});
+    const float leave = std::min(std::min(std::min(next.x, next.y), next.z), end);
     const auto c = static_cast<std::size_t>((cell.z * _size.y + cell.y) * _size.x + cell.x);
     if (visit(c, leave) || leave >= end) return;
     const int axis = next.x <= next.y ? (next.x <= next.z ? 0 : 2) : (next.y <= next.z ? 1 : 2);
@@ -238,21 +238,28 @@ MineActor* MineRayIndex::FirstTouched(glm::vec3 origin, glm::vec3 direction, flo
   }
   const Box* best = nullptr;
   float bestT = kNone;
+  // Read into locals: the marks written below could otherwise be the cell lists' numbers.
+  const std::uint32_t* cellStart = _cellStart.data();
+  const std::uint32_t* items = _items.data();
+  std::uint32_t* testedIn = _testedIn.data();
+  const Box* boxes = _boxes.data();
+  const std::uint32_t cast = _cast;
+  const float radius = _radius;
   Walk(origin, direction, length, [&](std::size_t cell, float leave) {
-    for (std::uint32_t i = _cellStart[cell]; i < _cellStart[cell + 1]; ++i) {
-      const std::uint32_t b = _items[i];
-      if (_testedIn[b] == _cast) continue;
-      _testedIn[b] = _cast;
-      const Box& box = _boxes[b];
+    for (std::uint32_t i = cellStart[cell], last = cellStart[cell + 1]; i < last; ++i) {
+      const std::uint32_t b = items[i];
+      if (testedIn[b] == cast) continue;
+      testedIn[b] = cast;
+      const Box& box = boxes[b];
       // Component::IsActiveAndEnabled, with the pointers read once the collider is known to
       // live: broken blocks are passed through.
       if (!box.collider.Get() || !box.rawCollider->enabled() || !box.object->ActiveInHierarchy()) continue;
       float t;
       if (box.upright) {
-        t = CastInBox(origin - box.center, direction, _radius, length, box.halfExtents, box.grown);
+        t = CastInBox(origin - box.center, direction, radius, length, box.halfExtents, box.grown);
       } else {
         const glm::quat toBox = glm::conjugate(box.rotation);
-        t = CastInBox(toBox * (origin - box.center), toBox * direction, _radius, length, box.halfExtents, box.grown);
+        t = CastInBox(toBox * (origin - box.center), toBox * direction, radius, length, box.halfExtents, box.grown);
       }
       if (t < bestT) {
         bestT = t;

@@ -1,6 +1,7 @@
 #pragma once
 // The base of everything attached to a game object, with the engine's lifecycle calls.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,7 @@ class Component : public Object {
 
  private:
   friend class Lifecycle;  // the only writer of the flags below
+  friend class FrameList;
 
   void _SetAsleep(unsigned hooks, bool asleep);
 
@@ -91,6 +93,7 @@ class Component : public Object {
   int _order = 0;
   unsigned _frameHooks = 0;  // which per-frame hooks its class overrides (detail::k...Hook)
   unsigned _asleepHooks = 0;  // of those, the ones it left with Sleep
+  mutable std::uint32_t _listPlace[3] = {0, 0, 0};  // where each frame list last found it
   bool _enabled = true;
   bool _awaitingBuild = false;  // added during a build; woken only once the build is over
   bool _awoken = false;

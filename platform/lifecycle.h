@@ -38,11 +38,13 @@ inline bool RunsBefore(const Component* a, const Component* b) {
 /// while it did not run: one added behind the walk is called this frame, one ahead is not.
 class FrameList {
  public:
+  /// Which of a component's list places this list keeps (0 to 2, one per hook).
+  explicit FrameList(int slot) : _slot(slot) {}
+
   /// Adds `c` at its place; nothing when it is listed already.
   void Insert(Component& c) {
-    const Entry key{c.ExecutionOrderValue(), c.InstanceId(), &c, true};
-    auto at = std::lower_bound(_items.begin(), _items.end(), key, Before);
-    if (at != _items.end() && at->id == key.id) {
+    auto at = _Find(c);
+    if (at != _items.end() && at->id == c.InstanceId()) {
       // Its place was kept: back in without moving the others.
       if (!at->listed) {
         at->component = &c;
@@ -52,15 +54,15 @@ class FrameList {
       return;
     }
     const auto index = static_cast<std::size_t>(at - _items.begin());
-    _items.insert(at, key);
+    _items.insert(at, Entry{c.ExecutionOrderValue(), c.InstanceId(), &c, true});
+    c._listPlace[_slot] = static_cast<std::uint32_t>(index);
     if (_walking && index < _next) ++_next;
   }
   /// Removes `c`; nothing when it is not listed. Its place is kept for a while: pooled objects
   /// come and go many times a second.
   void Erase(const Component& c) {
-    const Entry key{c.ExecutionOrderValue(), c.InstanceId(), nullptr, false};
-    auto at = std::lower_bound(_items.begin(), _items.end(), key, Before);
-    if (at == _items.end() || at->id != key.id || !at->listed) return;
+    auto at = _Find(c);
+    if (at == _items.end() || at->id != c.InstanceId() || !at->listed) return;
     at->listed = false;
     ++_gaps;
   }
@@ -94,7 +96,18 @@ class FrameList {
     bool listed;
   };
   static bool Before(const Entry& a, const Entry& b) { return a.order != b.order ? a.order < b.order : a.id < b.id; }
+  // `c`'s entry, or where it would go. The component remembers where it was last found, so
+  // the search runs only after entries ahead of it came or went.
+  std::vector<Entry>::iterator _Find(const Component& c) {
+    std::uint32_t& place = c._listPlace[_slot];
+    if (place < _items.size() && _items[place].id == c.InstanceId()) return _items.begin() + place;
+    const Entry key{c.ExecutionOrderValue(), c.InstanceId(), nullptr, false};
+    auto at = std::lower_bound(_items.begin(), _items.end(), key, Before);
+    place = static_cast<std::uint32_t>(at - _items.begin());
+    return at;
+  }
 
+  int _slot;
   std::vector<Entry> _items;
   std::size_t _gaps = 0;  // entries not listed
   std::size_t _next = 0;  // during a walk: the entry called next

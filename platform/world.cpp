@@ -91,9 +91,9 @@ World::World(WorldOptions options, Console::Sink consoleSink)
       _resources(std::make_unique<Resources>(
           (options.assetDir.empty() ? std::filesystem::path(DefaultAssetDir()) : options.assetDir) / "resources")),
       _tweens(std::make_unique<TweenSystem>()),
-      _fixedUpdateLive(std::make_unique<FrameList>()),
-      _updateLive(std::make_unique<FrameList>()),
-      _lateUpdateLive(std::make_unique<FrameList>()) {
+      _fixedUpdateLive(std::make_unique<FrameList>(0)),
+      _updateLive(std::make_unique<FrameList>(1)),
+      _lateUpdateLive(std::make_unique<FrameList>(2)) {
   _application.persistentDataPath = options.dataDir;
   if (consoleSink) _console.AddSink(std::move(consoleSink));
   _settings = std::make_unique<SettingsStore>(options.dataDir, _console);

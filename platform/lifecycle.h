@@ -71,9 +71,10 @@ class FrameList {
     std::erase_if(_items, [&dead](const Entry& e) { return e.listed && dead(e.component); });
     Compact();
   }
-  /// Drops the kept places when there are more of them than listed components.
+  /// Drops the kept places once they far outnumber the listed components: skipping one in a
+  /// walk costs far less than making room for it again.
   void Compact() {
-    if (_gaps <= std::max<std::size_t>(64, _items.size() - _gaps)) return;
+    if (_gaps <= std::max<std::size_t>(1024, 2 * (_items.size() - _gaps))) return;
     std::erase_if(_items, [](const Entry& e) { return !e.listed; });
     _gaps = 0;
   }

@@ -105,6 +105,7 @@ class Entity : public std::enable_shared_from_this<TEntity> {
     _id = std::move(key);
     _key = StorageKey();
     _world = &world;
+    _laterMark = {};  // marks belong to one store
     _produce = [weak = std::weak_ptr<TEntity>(self)](std::string& out) {
       std::shared_ptr<TEntity> record = weak.lock();
       if (!record) return;
@@ -126,7 +127,7 @@ class Entity : public std::enable_shared_from_this<TEntity> {
   /// many times a frame is serialised once.
   void Save() {
     if (_id.empty()) return;
-    _world->settings().SetLater(_key, _produce);
+    _world->settings().SetLater(_key, _produce, _laterMark);
   }
 
   /// Overwrites the fields present in the stored text (registered records only). A text
@@ -197,6 +198,7 @@ class Entity : public std::enable_shared_from_this<TEntity> {
     _id.clear();
     _key.clear();
     _world = nullptr;
+    _laterMark = {};
     _produce = nullptr;
   }
   // The stored key holds only the simple name, so one class per simple name may register.
@@ -212,6 +214,7 @@ class Entity : public std::enable_shared_from_this<TEntity> {
 
   std::string _id;
   std::string _key;
+  engine::SettingsStore::LaterMark _laterMark;
   engine::SettingsStore::Producer _produce;
   engine::World* _world = nullptr;
   bool _toldNotFinite = false;

@@ -488,11 +488,22 @@ bool SettingsStore::HasKey(std::string_view key) const {
 }
 
 void SettingsStore::SetLater(std::string_view key, const Producer& produce) {
-  auto it = _later.find(key);
-  if (it == _later.end()) it = _later.emplace(std::string(key), Later{produce, false}).first;
-  if (it->second.stale) return;
-  it->second.stale = true;
-  _stale.push_back(&*it);
+  LaterMark mark;
+  SetLater(key, produce, mark);
+}
+
+void SettingsStore::SetLater(std::string_view key, const Producer& produce, LaterMark& mark) {
+  using Entry = std::pair<const std::string, Later>;
+  if (!mark._entry || mark._epoch != _laterEpoch) {
+    auto it = _later.find(key);
+    if (it == _later.end()) it = _later.emplace(std::string(key), Later{produce, false}).first;
+    mark._entry = &*it;
+    mark._epoch = _laterEpoch;
+  }
+  Entry& entry = *static_cast<Entry*>(mark._entry);
+  if (entry.second.stale) return;
+  entry.second.stale = true;
+  _stale.push_back(&entry);
 }
 
 void SettingsStore::ForgetLater(std::string_view key) {
@@ -501,6 +512,7 @@ void SettingsStore::ForgetLater(std::string_view key) {
   ProduceLater(key);
   std::erase(_stale, &*it);
   _later.erase(it);
+  ++_laterEpoch;
 }
 
 void SettingsStore::ProduceLater() {

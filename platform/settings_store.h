@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -172,6 +173,14 @@ class SettingsStore {
   /// to the writer or the key is read: a record changed on every hit is written out once.
   /// `produce` is kept (copied on the key's first use) until ForgetLater.
   void SetLater(std::string_view key, const Producer& produce);
+  /// Where a caller that marks one key over and over keeps its entry, so a mark after the
+  /// first finds it without a look-up by key. Any ForgetLater makes it look the key up again.
+  class LaterMark {
+    friend class SettingsStore;
+    void* _entry = nullptr;
+    std::uint64_t _epoch = 0;
+  };
+  void SetLater(std::string_view key, const Producer& produce, LaterMark& mark);
   /// Stores what `key`'s producer would give now and forgets the producer.
   void ForgetLater(std::string_view key);
 
@@ -242,6 +251,7 @@ class SettingsStore {
   };
   std::map<std::string, Later, std::less<>> _later;
   std::vector<std::pair<const std::string, Later>*> _stale;  // entries of _later marked since produced
+  std::uint64_t _laterEpoch = 1;  // bumped when an entry of _later goes, so no LaterMark points at it
   std::string _produced;  // what a producer writes at a hand-over
   bool _saveAtFrameEnd = false;
   std::optional<double> _lastHandOver;

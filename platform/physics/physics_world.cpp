@@ -445,6 +445,13 @@ void PhysicsWorld::_EnableCollider(Collider& collider) {
     } else {
       index = static_cast<std::uint32_t>(m.slots.size());
       m.slots.emplace_back();
+      // Lists of at most about one entry per slot grow with the slots (as a pool grows),
+      // not later at a new peak of play.
+      const std::size_t room = m.slots.capacity();
+      m.moving.reserve(room);
+      m.sweep.reserve(room);
+      m.pendingExits.reserve(room);
+      m.deliveringExits.reserve(room);
     }
     auto& slot = m.slots[index];
     if (slot.kind != collider.Shape()) slot.shape.reset();

@@ -204,11 +204,25 @@ TEST_F(SettingsStoreTest, AValueSetLaterIsMadeOnceWhenSavedOrRead) {
     store.EndFrame();
     EXPECT_EQ(made, 3);
 
+    // A kept mark finds its key again after the key was forgotten, and after another was.
+    SettingsStore::LaterMark mark;
+    money = 10;
+    store.SetLater("money", produce, mark);
+    store.SetLater("gold", [](std::string& out) { out = "4"; });
+    store.ForgetLater("gold");
+    store.ForgetLater("money");
+    EXPECT_EQ(made, 4);
+    money = 11;
+    store.SetLater("money", produce, mark);
+    store.SetLater("money", produce, mark);
+    EXPECT_EQ(store.GetString("money"), "11");
+    EXPECT_EQ(made, 5);
+
     // Not ended: closing makes and saves what is left.
     store.SetLater("gold", [](std::string& out) { out = "5"; });
   }
   SettingsStore store(dir, console);
-  EXPECT_EQ(store.GetString("money"), "8");
+  EXPECT_EQ(store.GetString("money"), "11");
   EXPECT_EQ(store.GetString("gold"), "5");
   EXPECT_EQ(console.ErrorCount(), 0);
 }

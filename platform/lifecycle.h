@@ -66,8 +66,8 @@ class FrameList {
     at->listed = false;
     ++_gaps;
   }
-  /// Removes every listed component `dead` answers true for, and the kept places once they
-  /// outnumber the listed; never during a walk.
+  /// Removes every listed component `dead` answers true for (and the kept places, see
+  /// `Compact`); never during a walk.
   template <class Pred>
   void EraseIf(Pred dead) {
     std::erase_if(_items, [&dead](const Entry& e) { return e.listed && dead(e.component); });

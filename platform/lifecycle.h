@@ -53,6 +53,11 @@ class FrameList {
       }
       return;
     }
+    if (_items.size() == _items.capacity() && _gaps > 0 && !_walking) {
+      // Full: the kept places make room, so steady play never grows the list.
+      _DropGaps();
+      at = _Find(c);
+    }
     const auto index = static_cast<std::size_t>(at - _items.begin());
     _items.insert(at, Entry{c.ExecutionOrderValue(), c.InstanceId(), &c, true});
     c._listPlace[_slot] = static_cast<std::uint32_t>(index);
@@ -77,12 +82,17 @@ class FrameList {
   /// walk costs far less than making room for it again.
   void Compact() {
     if (_gaps <= std::max<std::size_t>(1024, 2 * (_items.size() - _gaps))) return;
-    std::erase_if(_items, [](const Entry& e) { return !e.listed; });
-    _gaps = 0;
+    _DropGaps();
   }
   void Clear() {
     _items.clear();
     _gaps = 0;
+  }
+  /// One more (or one fewer) living component may join: the list takes its room as the
+  /// components are made, so play that wakes more of them than ever before does not grow it.
+  void Expect(int change) {
+    _expected = change < 0 && _expected < static_cast<std::size_t>(-change) ? 0 : _expected + change;
+    if (_items.capacity() < _expected) _items.reserve(std::max(_expected, 2 * _items.capacity()));
   }
 
  private:
@@ -107,9 +117,15 @@ class FrameList {
     return at;
   }
 
+  void _DropGaps() {
+    std::erase_if(_items, [](const Entry& e) { return !e.listed; });
+    _gaps = 0;
+  }
+
   int _slot;
   std::vector<Entry> _items;
   std::size_t _gaps = 0;  // entries not listed
+  std::size_t _expected = 0;  // living components with this list's hook
   std::size_t _next = 0;  // during a walk: the entry called next
   bool _walking = false;
 };

@@ -165,6 +165,7 @@ void World::_AttachComponent(GameObject& owner, std::unique_ptr<Component> compo
                              unsigned frameHooks) {
   Component& c = *component;
   Lifecycle::Attach(c, owner, order, frameHooks, _buildDepth > 0, owner._destroyRequested);
+  _ExpectOnLists(c, 1);
   owner._components.push_back(std::move(component));
   if (_buildDepth > 0) {
     _built.emplace_back(c);
@@ -385,9 +386,21 @@ void World::_FlushDestroys() {
 void World::_Bury(std::unique_ptr<Object> dead) {
   dead->_Anchor()->object = nullptr;
   if (auto* go = dynamic_cast<GameObject*>(dead.get())) {
-    for (const auto& c : go->_components) c->_Anchor()->object = nullptr;
+    for (const auto& c : go->_components) {
+      c->_Anchor()->object = nullptr;
+      _ExpectOnLists(*c, -1);
+    }
+  } else if (auto* c = dynamic_cast<Component*>(dead.get())) {
+    _ExpectOnLists(*c, -1);
   }
   _graveyard.push_back(std::move(dead));
+}
+
+void World::_ExpectOnLists(const Component& c, int change) {
+  const unsigned hooks = Lifecycle::FrameHooks(c);
+  if (hooks & detail::kFixedUpdateHook) _fixedUpdateLive->Expect(change);
+  if (hooks & detail::kUpdateHook) _updateLive->Expect(change);
+  if (hooks & detail::kLateUpdateHook) _lateUpdateLive->Expect(change);
 }
 
 // Puts it on, or takes it off, each hook's list as its state now asks.

@@ -196,6 +196,7 @@ class World {
   void _QueueDestroy(GameObject& object);
   void _MarkDestroyRequested(Component& component);
   void _Bury(std::unique_ptr<Object> dead);
+  void _ExpectOnLists(const Component& component, int change);
   void _PropagateActive(GameObject& object);
   void _SetKeptAcrossLoads(GameObject& object, bool kept);
   bool _CanDestroyNow() const;

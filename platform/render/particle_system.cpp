@@ -20,6 +20,7 @@ class ParticleBuffers final : public WorldService {
   void RunStage(FrameStage) override {}
   /// By ascending capacity, so the smallest that fits is found without a scan.
   std::vector<std::vector<Particle>> spare;
+  std::size_t made = 0;  // buffers made: `spare` takes its room with them, never while lending
 };
 
 namespace {
@@ -45,6 +46,7 @@ void ParticleSystem::_Borrow() {
       return;
     }
   }
+  if (_buffers && _particles.capacity() == 0) _buffers->spare.reserve(++_buffers->made);
   _particles.reserve(maxParticles);
 }
 

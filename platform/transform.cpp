@@ -1,13 +1,13 @@
 #include "platform/transform.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cmath>
 #include <string_view>
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/float_bits.h"
 #include "platform/game_object.h"
 
 namespace engine {
@@ -32,8 +32,8 @@ bool Transform::_PlainChain() const {
   for (const Transform* t = this; t; t = t->_parent) {
     const glm::vec3 p = t->_localPosition;
     const glm::quat q = t->_localRotation;
-    if (std::bit_cast<std::uint32_t>(p.x) | std::bit_cast<std::uint32_t>(p.y) | std::bit_cast<std::uint32_t>(p.z) |
-        std::bit_cast<std::uint32_t>(q.x) | std::bit_cast<std::uint32_t>(q.y) | std::bit_cast<std::uint32_t>(q.z)) {
+    if (FloatBits(p.x) | FloatBits(p.y) | FloatBits(p.z) |
+        FloatBits(q.x) | FloatBits(q.y) | FloatBits(q.z)) {
       return false;
     }
     if (q.w != 1.0f || t->_localScale != glm::vec3(1.0f)) return false;

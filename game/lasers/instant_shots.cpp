@@ -1,7 +1,6 @@
 #include "game/lasers/instant_shots.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cmath>
 
@@ -13,6 +12,7 @@
 #include "game/economy/data_manager.h"
 #include "game/lasers/ball_actor.h"
 #include "game/mines/mine_data_manager.h"
+#include "platform/float_bits.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/transform.h"
@@ -85,7 +85,7 @@ const InstantShots::Turn& InstantShots::TurnOf(float degreesPerSecond, glm::vec3
   // A turret turns at one rate for long stretches: the turns are remembered, not worked
   // out anew (two sines and cosines) for every shot.
   // Bit for bit, so a negative zero is not taken for a positive one.
-  const auto same = [](float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); };
+  const auto same = [](float a, float b) { return engine::FloatBits(a) == engine::FloatBits(b); };
   for (const Turn& turn : _turns) {
     if (same(turn.degreesPerSecond, degreesPerSecond) && same(turn.axis.x, axis.x) && same(turn.axis.y, axis.y) &&
         same(turn.axis.z, axis.z)) {

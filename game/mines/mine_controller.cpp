@@ -1,7 +1,6 @@
 #include "game/mines/mine_controller.h"
 
 #include <algorithm>
-#include <bit>
 #include <limits>
 #include <string>
 
@@ -11,6 +10,7 @@
 #include "game/common/custom_manager_events.h"
 #include "game/mines/mine_actor.h"
 #include "platform/console.h"
+#include "platform/float_bits.h"
 #include "platform/world.h"
 #include "shell/level_manager.h"
 
@@ -135,8 +135,8 @@ void MineController::MinesWithin(glm::vec3 centre, float radius, const MineActor
                                  std::vector<MineActor*>& out) const {
   out.clear();
   if (!_shellsKnown) MeasureShells();
-  const Reach key{std::bit_cast<std::uint32_t>(centre.x), std::bit_cast<std::uint32_t>(centre.y),
-                  std::bit_cast<std::uint32_t>(centre.z), std::bit_cast<std::uint32_t>(radius)};
+  const Reach key{engine::FloatBits(centre.x), engine::FloatBits(centre.y),
+                  engine::FloatBits(centre.z), engine::FloatBits(radius)};
   // Bounded: a field hit from everywhere at every radius forgets and starts again.
   if (_reaches.size() >= 1 << 14 && !_reaches.contains(key)) _reaches.clear();
   auto [entry, fresh] = _reaches.try_emplace(key);

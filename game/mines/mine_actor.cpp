@@ -136,7 +136,7 @@ void MineActor::RestoreBrokeStatus() {
 }
 
 void MineActor::MB_Update() {
-  if (!_healthShown && !FastForward::On(_fastForward)) ShowHealth();
+  if (!_healthShown && !FastForward::Unseen(_fastForward)) ShowHealth();
   if (_sprayFading && vfx_brokingParticle && vfx_brokingParticle->Particles().empty()) {
     vfx_brokingParticle->gameObject().SetActive(false);
     _sprayFading = false;
@@ -172,7 +172,7 @@ bool MineActor::Hit(float damage, int laserID, bool splash, const engine::Transf
   // delivers them runs before it); played fast, once the fast play ends.
   _healthShown = false;
   _isBroke = !(_mineProperty.health > 0.0f);  // a health that is not a number counts as broken
-  const bool shown = !FastForward::On(_fastForward);
+  const bool shown = !FastForward::Unseen(_fastForward);
   if (shown && !_isUnderAttacking) {
     _isUnderAttacking = true;
     if (turret) Face(vfx_brokingParticle, turret->Position());
@@ -226,7 +226,7 @@ void MineActor::Broke(int laserID) {
     _indexKnown = true;
     _mineIndex = manager->IndexOf(*this);
   }
-  if (!FastForward::On(_fastForward)) PlayBreakBursts();
+  if (!FastForward::Unseen(_fastForward)) PlayBreakBursts();
   // Hidden and told to its group first: when this was the level's last mine, the level
   // ends inside MineBroke.
   SetActive(modelCollider, false);

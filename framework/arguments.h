@@ -108,6 +108,13 @@ class Arguments {
   template <class T>
   T Get(std::size_t index) const;
 
+  /// The int at `index`, or null when the payload has none there.
+  const int* IntAt(std::size_t index) const {
+    if (index >= _count) return nullptr;
+    const Value& v = index < kInline ? _inline[index] : _more[index - kInline];
+    return v._kind == Value::Kind::Int ? &v._u.i : nullptr;
+  }
+
   /// The event being delivered, for error messages; set by the bus.
   std::string_view EventName() const { return _event; }
   void _SetEvent(std::string_view event) const { _event = event; }

@@ -87,6 +87,7 @@ World::World(WorldOptions options) : World(std::move(options), nullptr) {}
 World::World(WorldOptions options, Console::Sink consoleSink)
     : _lifecycle(std::make_unique<Lifecycle>(_console)),
       _random(std::make_unique<Random>(options.seed)),
+      _effectsRandom(std::make_unique<Random>(EffectsSeed(options.seed))),
       _input(std::make_unique<Input>()),
       _resources(std::make_unique<Resources>(
           (options.assetDir.empty() ? std::filesystem::path(DefaultAssetDir()) : options.assetDir) / "resources")),

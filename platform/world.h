@@ -61,8 +61,11 @@ class World {
 
   Console& console() { return _console; }
   Time& time() { return _time; }
-  /// The run's random source (platform/random.h).
+  /// The run's random source for everything that changes the game (platform/random.h).
   Random& random() { return *_random; }
+  /// A second stream, seeded from the same seed, for draws that only change what is seen or
+  /// heard: effects can then be skipped without shifting the game's draws.
+  Random& effectsRandom() { return *_effectsRandom; }
   /// The player's input of this frame (platform/input.h).
   Input& input() { return *_input; }
   Application& application() { return _application; }
@@ -220,6 +223,7 @@ class World {
   Application _application;
   Time _time;
   std::unique_ptr<Random> _random;
+  std::unique_ptr<Random> _effectsRandom;
   std::unique_ptr<Input> _input;
   ScreenSize _screenSize;
   RoutineScheduler _routines;

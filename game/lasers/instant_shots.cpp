@@ -11,6 +11,7 @@
 #include "game/common/pool_manager.h"
 #include "game/economy/data_manager.h"
 #include "game/lasers/ball_actor.h"
+#include "game/mines/mine_actor.h"
 #include "game/mines/mine_data_manager.h"
 #include "platform/float_bits.h"
 #include "platform/physics/collider.h"
@@ -44,6 +45,9 @@ FastForwardScope::~FastForwardScope() {
   }
   if (SoundManager* sounds = SoundManager::Instance()) sounds->SetHeld(false);
   _world.Service<FastForward>().instant = false;
+  for (Scripts::Actors::Mine::MineActor* mine : _world.FindObjectsOfType<Scripts::Actors::Mine::MineActor>(true)) {
+    mine->FastPlayEnded();
+  }
   // The money shown stood still meanwhile.
   if (auto* data = Managers::DataManager::Instance()) data->PublishMoney();
 }

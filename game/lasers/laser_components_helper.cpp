@@ -44,7 +44,8 @@ void LaserComponentsHelper::MB_Listen(bool status) {
   }
   if (LevelManager* levels = LevelManager::Instance()) {
     levels->Listen(status, CustomManagerEvents::UpgradeLasers, Sub<&LaserComponentsHelper::UpgradeLasers>(this));
-    levels->Listen(status, CustomManagerEvents::EarnMoneyFromMine, Sub<&LaserComponentsHelper::EarnMoneyFromMine>(this));
+    levels->Listen(status, CustomManagerEvents::EarnMoneyFromMine,
+                   Sub<&LaserComponentsHelper::EarnMoneyFromMine>(this).OnlyFor(1, &LaserID));
   }
 }
 

@@ -124,6 +124,7 @@ class MineActor : public Vellmark::ManagerFramework::Actor<Vellmark::Managers::L
   void SignMine();
   void ShowHealth();
   void WriteOwedScale();
+  float SizeRatio(float health) const;
   void RestoreBrokeStatus();
   const MineProperty& FullProperty() const;
 
@@ -145,7 +146,7 @@ class MineActor : public Vellmark::ManagerFramework::Actor<Vellmark::Managers::L
   int _mineIndex = -1;
   bool _indexKnown = false;
   engine::Tween _scaleTween;  // the block's scaling after the last hit
-  float _owedScale = 1.0f;    // the model's size after hits played fast, not yet written
+  float _sizedHealth = 0.0f;  // the health the model's size, not yet written, is for
   bool _scaleOwed = false;
   mutable glm::vec3 _fieldPosition{0.0f};
   mutable bool _fieldPositionKnown = false;

@@ -130,6 +130,7 @@ void MineActor::RestoreBrokeStatus() {
   }
   auto* data = manager->mineData();
   if (!data || !data->IsBroke(_mineIndex)) return;
+  _restoredBroken = true;
   SetActive(modelCollider, false);
   SetActive(model, false);
   if (MineController* group = _myMineController.Get()) group->RestoredMine(*this);

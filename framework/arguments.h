@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -92,7 +91,11 @@ class Value {
 class Arguments {
  public:
   Arguments() = default;
-  Arguments(std::initializer_list<Value> values);
+  /// `{amount, id, true}`: each value in its own place, of the type it was given as.
+  template <class... Ts>
+    requires(sizeof...(Ts) > 0 && (std::is_constructible_v<Value, const Ts&> && ...) &&
+             !(sizeof...(Ts) == 1 && (std::is_same_v<Ts, Arguments> && ...)))
+  Arguments(const Ts&... values);
 
   std::size_t Length() const { return _count; }
   bool Empty() const { return _count == 0; }
@@ -105,12 +108,20 @@ class Arguments {
   template <class T>
   T Get(std::size_t index) const;
 
+  /// The int at `index`, or null when the payload has none there.
+  const int* IntAt(std::size_t index) const {
+    if (index >= _count) return nullptr;
+    const Value& v = index < kInline ? _inline[index] : _more[index - kInline];
+    return v._kind == Value::Kind::Int ? &v._u.i : nullptr;
+  }
+
   /// The event being delivered, for error messages; set by the bus.
   std::string_view EventName() const { return _event; }
   void _SetEvent(std::string_view event) const { _event = event; }
 
  private:
   static constexpr std::size_t kInline = 4;
+  void Put(std::size_t index, const Value& v);
   void OwnText(Value& v);
   [[noreturn]] void Fail(std::size_t index, std::string_view expected) const;
   [[noreturn]] void Missing(std::size_t index, std::string_view expected) const;
@@ -127,15 +138,23 @@ class Arguments {
   mutable std::string_view _event;
 };
 
-// Inlined where a payload is written, so its few values go straight into place.
-[[gnu::always_inline]] inline Arguments::Arguments(std::initializer_list<Value> values) : _count(values.size()) {
+// Inlined where a payload is written, so its few values go straight into place: a list of
+// values built first and then copied would be stored in pieces and read back whole, which
+// stalls the copy.
+template <class... Ts>
+  requires(sizeof...(Ts) > 0 && (std::is_constructible_v<Value, const Ts&> && ...) &&
+           !(sizeof...(Ts) == 1 && (std::is_same_v<Ts, Arguments> && ...)))
+[[gnu::always_inline]] inline Arguments::Arguments(const Ts&... values) : _count(sizeof...(Ts)) {
   std::size_t i = 0;
-  for (const Value& v : values) {
-    Value& slot = i < kInline ? _inline[i] : _more.emplace_back(v);
-    slot = v;
-    if (v._kind == Value::Kind::String) OwnText(slot);
-    ++i;
-  }
+  (Put(i++, Value(values)), ...);
+}
+
+[[gnu::always_inline]] inline void Arguments::Put(std::size_t index, const Value& v) {
+  Value& slot = index < kInline ? _inline[index] : _more.emplace_back(v);
+  slot._kind = v._kind;
+  slot._type = v._type;
+  slot._u = v._u;
+  if (v._kind == Value::Kind::String) OwnText(slot);
 }
 
 template <class T>

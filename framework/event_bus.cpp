@@ -59,7 +59,9 @@ void EventBus::Walk(const Snapshot& snapshot, const Arguments& arguments) {
   // Hold the array itself: `snapshot` may be replaced by a handler while we walk.
   const std::vector<Handler>* array = snapshot.get();
   if (!array) return;
-  for (const Handler& handler : *array) handler(arguments);
+  for (const Handler& handler : *array) {
+    if (handler.Takes(arguments)) handler(arguments);
+  }
 }
 
 EventBus::Entry* EventBus::Find(const EventName& event) {

@@ -5,6 +5,7 @@
 //
 //   GameManager::Instance()->Subscribe("GameStatus_Init", Sub<&UiActor::GameStatus_Init>(this));
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -31,6 +32,24 @@ class Handler {
   Handler(void* owner, Thunk thunk, Describe describe) : _owner(owner), _thunk(thunk), _describe(describe) {}
 
   void operator()(const Arguments& arguments) const { _thunk(_owner, arguments); }
+  /// The same handler, passed over by the bus for payloads whose argument `index` is an int
+  /// other than the one `*key` holds at delivery: one of many listeners that each take only
+  /// their own id's events is not called for the others'. A payload without an int there
+  /// still reaches it, so the handler's own reading reports it. `key` must outlive the
+  /// subscription (a member of the owner).
+  Handler OnlyFor(std::size_t index, const int* key) const {
+    Handler keyed = *this;
+    keyed._key = key;
+    keyed._keyIndex = index;
+    return keyed;
+  }
+  /// False when a key given to OnlyFor tells this payload is not for it.
+  bool Takes(const Arguments& arguments) const {
+    if (!_key) return true;
+    const int* id = arguments.IntAt(_keyIndex);
+    return !id || *id == *_key;
+  }
+  /// Equal when owner and function are, whatever the key: unsubscribing needs no key.
   bool operator==(const Handler& other) const { return _owner == other._owner && _thunk == other._thunk; }
   /// The owner's text form, for log lines.
   std::string OwnerText() const { return _describe(_owner); }
@@ -39,6 +58,8 @@ class Handler {
   void* _owner;
   Thunk _thunk;
   Describe _describe;
+  const int* _key = nullptr;
+  std::size_t _keyIndex = 0;
 };
 
 /// A handler on the bus of `TManager`.

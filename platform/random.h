@@ -9,7 +9,8 @@
 
 namespace engine {
 
-/// The run's random source. Seed it once at start; every draw of the game goes through it.
+/// A seeded random source. Seed it once at start; the world keeps one for the game and one
+/// for its effects.
 class Random {
  public:
   explicit Random(std::uint32_t seed = 0) : _engine(seed) {}
@@ -39,5 +40,14 @@ class Random {
   // Inline: particle effects draw several numbers per particle.
   std::mt19937 _engine;
 };
+
+/// The seed of the effects' stream of a run seeded `seed`: mixed (splitmix32), so that the
+/// two streams do not start alike for any seed.
+constexpr std::uint32_t EffectsSeed(std::uint32_t seed) {
+  std::uint32_t z = seed + 0x9E3779B9u;
+  z = (z ^ (z >> 16)) * 0x85EBCA6Bu;
+  z = (z ^ (z >> 13)) * 0xC2B2AE35u;
+  return z ^ (z >> 16);
+}
 
 }  // namespace engine

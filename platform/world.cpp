@@ -1,6 +1,7 @@
 #include "platform/world.h"
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 #include <fmt/format.h>
@@ -82,11 +83,17 @@ void World::_AwakeBuilt() {
   });
 }
 
+std::size_t World::_NewServiceSlot() {
+  static std::atomic<std::size_t> next{0};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 World::World(WorldOptions options) : World(std::move(options), nullptr) {}
 
 World::World(WorldOptions options, Console::Sink consoleSink)
     : _lifecycle(std::make_unique<Lifecycle>(_console)),
       _random(std::make_unique<Random>(options.seed)),
+      _effectsRandom(std::make_unique<Random>(EffectsSeed(options.seed))),
       _input(std::make_unique<Input>()),
       _resources(std::make_unique<Resources>(
           (options.assetDir.empty() ? std::filesystem::path(DefaultAssetDir()) : options.assetDir) / "resources")),
@@ -102,8 +109,12 @@ World::World(WorldOptions options, Console::Sink consoleSink)
 World::~World() {
   if (!_shutDown) _ShutdownNow();
   for (auto& stage : _stages) stage.clear();
-  // Newest first: a service may use one made before it.
-  while (!_services.empty()) _services.pop_back();
+  // Newest first: a service may use one made before it. One being torn down is no longer found.
+  while (!_services.empty()) {
+    ServiceEntry last = std::move(_services.back());
+    _services.pop_back();
+    _serviceBySlot[last.slot] = nullptr;
+  }
 }
 
 void World::JoinStage(FrameStage stage, WorldService& service, int order) {

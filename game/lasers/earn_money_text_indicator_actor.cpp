@@ -25,7 +25,7 @@ void EarnMoneyTextIndicatorActor::ResetProperties() {
 }
 
 void EarnMoneyTextIndicatorActor::SetPosition(glm::vec3 position) {
-  _transform->SetPosition(position + world().random().InsideUnitSphere() * 0.3f);
+  _transform->SetPosition(position + world().effectsRandom().InsideUnitSphere() * 0.3f);
 }
 
 void EarnMoneyTextIndicatorActor::SetRotation(glm::quat rotation) { _transform->SetRotation(rotation); }

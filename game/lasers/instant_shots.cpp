@@ -11,6 +11,7 @@
 #include "game/common/pool_manager.h"
 #include "game/economy/data_manager.h"
 #include "game/lasers/ball_actor.h"
+#include "game/mines/mine_actor.h"
 #include "game/mines/mine_data_manager.h"
 #include "platform/float_bits.h"
 #include "platform/physics/collider.h"
@@ -25,7 +26,7 @@ using Scripts::Actors::Ball::BallActor;
 using Vellmark::Managers::SoundManager;
 
 FastForwardScope::FastForwardScope(engine::World& world) : _world(world) {
-  _world.Service<FastForward>().on = true;
+  _world.Service<FastForward>().instant = true;
   if (SoundManager* sounds = SoundManager::Instance()) sounds->SetHeld(true);
   if (PoolManager* pool = PoolManager::Instance()) {
     for (IPoolItem* item : pool->Items(PoolItemTypes::Ball)) {
@@ -43,7 +44,10 @@ FastForwardScope::~FastForwardScope() {
     if (body) body->SetEnabled(true);
   }
   if (SoundManager* sounds = SoundManager::Instance()) sounds->SetHeld(false);
-  _world.Service<FastForward>().on = false;
+  _world.Service<FastForward>().instant = false;
+  for (Scripts::Actors::Mine::MineActor* mine : _world.FindObjectsOfType<Scripts::Actors::Mine::MineActor>(true)) {
+    mine->FastPlayEnded();
+  }
   // The money shown stood still meanwhile.
   if (auto* data = Managers::DataManager::Instance()) data->PublishMoney();
 }

@@ -44,7 +44,8 @@ void LaserComponentsHelper::MB_Listen(bool status) {
   }
   if (LevelManager* levels = LevelManager::Instance()) {
     levels->Listen(status, CustomManagerEvents::UpgradeLasers, Sub<&LaserComponentsHelper::UpgradeLasers>(this));
-    levels->Listen(status, CustomManagerEvents::EarnMoneyFromMine, Sub<&LaserComponentsHelper::EarnMoneyFromMine>(this));
+    levels->Listen(status, CustomManagerEvents::EarnMoneyFromMine,
+                   Sub<&LaserComponentsHelper::EarnMoneyFromMine>(this).OnlyFor(1, &LaserID));
   }
 }
 
@@ -177,8 +178,11 @@ void LaserComponentsHelper::EarnMoneyFromMine(const Arguments& arguments) {
   float amount = arguments.Get<float>(0);
   if (arguments.Get<int>(1) != LaserID) return;
   // A pay-out that would read "+0K" is not shown: it tells the player nothing. Nor is any
-  // while the time away is played fast.
-  if (!FastForward::On(_fastForward) && world().random().Range(0, 100) >= 71 && IntExtensions::Truncate(amount) != 0) ShowEarnedMoney(amount);
+  // while nothing is seen. Which are shown is the effects' draw, not the game's.
+  if (!FastForward::Unseen(_fastForward) && world().effectsRandom().Range(0, 100) >= 71 &&
+      IntExtensions::Truncate(amount) != 0) {
+    ShowEarnedMoney(amount);
+  }
   _dataManager->IncrementMoney(amount);
 }
 

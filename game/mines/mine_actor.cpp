@@ -136,7 +136,7 @@ void MineActor::RestoreBrokeStatus() {
 }
 
 void MineActor::MB_Update() {
-  if (!_healthShown && !FastForward::On(_fastForward)) ShowHealth();
+  if (!_healthShown && !FastForward::Unseen(_fastForward)) ShowHealth();
   if (_sprayFading && vfx_brokingParticle && vfx_brokingParticle->Particles().empty()) {
     vfx_brokingParticle->gameObject().SetActive(false);
     _sprayFading = false;
@@ -166,13 +166,14 @@ void MineActor::ParticleState(bool isOpen) {
 
 bool MineActor::Hit(float damage, int laserID, bool splash, const engine::Transform* turret) {
   if (_isBroke) return true;
-  Wake(engine::FrameHook::Update);
+  const bool shown = !FastForward::Unseen(_fastForward);
+  // Played fast the block has nothing to do each frame: FastPlayEnded wakes it.
+  if (shown) Wake(engine::FrameHook::Update);
   _mineProperty.health -= damage;
   // Written by the next Update, once for all of a frame's hits (the physics step that
   // delivers them runs before it); played fast, once the fast play ends.
   _healthShown = false;
   _isBroke = !(_mineProperty.health > 0.0f);  // a health that is not a number counts as broken
-  const bool shown = !FastForward::On(_fastForward);
   if (shown && !_isUnderAttacking) {
     _isUnderAttacking = true;
     if (turret) Face(vfx_brokingParticle, turret->Position());
@@ -187,8 +188,12 @@ bool MineActor::Hit(float damage, int laserID, bool splash, const engine::Transf
     const MineProperty& full = FullProperty();
     float r = ClampRatio(_mineProperty.health / full.health, 0.3f, 1.0f);
     if (!shown) {
-      // Played fast, the block only ends at the size it would have come to.
-      if (engine::GameObject* block = model.Get()) block->transform().SetLocalScale(glm::vec3(r));
+      // Played fast, the block only ends at the size it would have come to, and nothing
+      // draws it meanwhile: the size is written once, when the fast play ends. A scaling
+      // still running from before would write over it, so then it is written at once.
+      _owedScale = r;
+      _scaleOwed = true;
+      if (_scaleTween.IsActive()) WriteOwedScale();
     } else {
       float k = ClampRatio(damage / full.idealDamage, 0.1f, 1.0f);
       SetStartSize(vfx_brokingParticle, _minMaxCurve * k);
@@ -220,13 +225,23 @@ bool MineActor::Hit(float damage, int laserID, bool splash, const engine::Transf
   return _isBroke;
 }
 
+void MineActor::WriteOwedScale() {
+  _scaleOwed = false;
+  if (engine::GameObject* block = model.Get()) block->transform().SetLocalScale(glm::vec3(_owedScale));
+}
+
+void MineActor::FastPlayEnded() {
+  if (_scaleOwed) WriteOwedScale();
+  if (!_healthShown && !FastForward::Unseen(_fastForward)) Wake(engine::FrameHook::Update);
+}
+
 void MineActor::Broke(int laserID) {
   auto* manager = Game::Managers::MineDataManager::Instance();
   if (manager && !_indexKnown) {
     _indexKnown = true;
     _mineIndex = manager->IndexOf(*this);
   }
-  if (!FastForward::On(_fastForward)) PlayBreakBursts();
+  if (!FastForward::Unseen(_fastForward)) PlayBreakBursts();
   // Hidden and told to its group first: when this was the level's last mine, the level
   // ends inside MineBroke.
   SetActive(modelCollider, false);

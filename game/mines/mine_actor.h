@@ -98,6 +98,8 @@ class MineActor : public Vellmark::ManagerFramework::Actor<Vellmark::Managers::L
   /// The group this mine belongs to where it stands now: the MineController on its
   /// parent's parent, or null.
   MineController* FindGroup() const;
+  /// The fast play ended: the block shows what its hits meanwhile did to it.
+  void FastPlayEnded();
   /// Where the block stands. Blocks stay where the level put them, so the world position
   /// (a walk up the hierarchy) is read once, when first asked, in play.
   glm::vec3 FieldPosition() const {
@@ -121,6 +123,7 @@ class MineActor : public Vellmark::ManagerFramework::Actor<Vellmark::Managers::L
   void CreateData();
   void SignMine();
   void ShowHealth();
+  void WriteOwedScale();
   void RestoreBrokeStatus();
   const MineProperty& FullProperty() const;
 
@@ -142,6 +145,8 @@ class MineActor : public Vellmark::ManagerFramework::Actor<Vellmark::Managers::L
   int _mineIndex = -1;
   bool _indexKnown = false;
   engine::Tween _scaleTween;  // the block's scaling after the last hit
+  float _owedScale = 1.0f;    // the model's size after hits played fast, not yet written
+  bool _scaleOwed = false;
   mutable glm::vec3 _fieldPosition{0.0f};
   mutable bool _fieldPositionKnown = false;
 };

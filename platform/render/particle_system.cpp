@@ -122,7 +122,7 @@ void ParticleSystem::_Emit(std::size_t count) {
   count = std::min(count, room);
   if (count == 0) return;
   if (_particles.empty() && _particles.capacity() < maxParticles) _Borrow();
-  Random& random = world().random();
+  Random& random = world().effectsRandom();
   const Transform& t = transform();
   const glm::vec3 origin = t.Position();
   glm::vec3 forward = t.TransformDirection(direction);

@@ -35,8 +35,9 @@ struct Particle {
 
 /// Emits particles from its object's position while playing. An effect of `duration` seconds
 /// ends by itself unless it loops; `Stop` ends emission at once. When emission has ended and
-/// the last particle has died, `Stopped` fires once. Draws come from the world's Random, so a
-/// seeded run replays the same particles. Nothing is allocated while it plays.
+/// the last particle has died, `Stopped` fires once. Draws come from the world's effects
+/// stream, so a seeded run replays the same particles and whether they run changes no game
+/// draw. Nothing is allocated while it plays.
 class ParticleSystem : public RegisteredWhileEnabled<ParticleSystem, Renderer> {
  public:
   float duration = 1.0f;

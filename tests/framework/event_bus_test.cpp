@@ -241,4 +241,43 @@ TEST_F(EventBusTest, HandlersSeeTheEventNameInErrors) {
   }
 }
 
+// Listeners keyed by an id in the payload: only the one it names is called, in its place
+// among the others; the key is read at delivery; a payload without an int there reaches
+// every one; unsubscribing needs no key.
+TEST_F(EventBusTest, KeyedHandlersTakeOnlyTheirOwnIds) {
+  Recorder& all = Make("all");
+  int ids[3] = {0, 1, 2};
+  std::vector<Recorder*> turrets;
+  bus.Subscribe("Earn", H(all), Priority::Medium);
+  for (int& id : ids) {
+    turrets.push_back(&Make("t" + std::to_string(id)));
+    bus.Subscribe("Earn", H(*turrets.back()).OnlyFor(1, &id), Priority::Medium);
+  }
+  Recorder& last = Make("last");
+  bus.Subscribe("Earn", H(last), Priority::Medium);
+  const struct {
+    Arguments payload;
+    std::vector<std::string> called;
+  } cases[] = {
+      {{1.0f, 1}, {"all", "t1", "last"}},
+      {{1.0f, 7}, {"all", "last"}},
+      {{1.0f, 2, true}, {"all", "t2", "last"}},
+      {{1.0f}, {"all", "t0", "t1", "t2", "last"}},
+      {{1.0f, 1.0f}, {"all", "t0", "t1", "t2", "last"}},
+  };
+  for (const auto& c : cases) {
+    log.clear();
+    bus.Publish("Earn", c.payload);
+    EXPECT_EQ(log, c.called);
+  }
+  ids[0] = 7;
+  log.clear();
+  bus.Publish("Earn", {1.0f, 7});
+  EXPECT_EQ(log, (std::vector<std::string>{"all", "t0", "last"}));
+  bus.Unsubscribe("Earn", H(*turrets[0]), Priority::Medium);
+  log.clear();
+  bus.Publish("Earn", {1.0f, 7});
+  EXPECT_EQ(log, (std::vector<std::string>{"all", "last"}));
+}
+
 }  // namespace

@@ -635,14 +635,21 @@ TEST(WorldRandom, SeedGivesOneSequenceAndRangesHold) {
   World a(seeded(7));
   World b(seeded(7));
   World other(seeded(8));
-  std::vector<int> seqA, seqB, seqOther;
+  std::vector<int> seqA, seqB, seqOther, effectsA, effectsB;
   for (int i = 0; i < 16; ++i) {
     seqA.push_back(a.random().Range(0, 1000));
+    // Effects draw from their own stream: drawing there in one world only leaves the game's
+    // sequence as it is.
+    effectsA.push_back(a.effectsRandom().Range(0, 1000));
     seqB.push_back(b.random().Range(0, 1000));
     seqOther.push_back(other.random().Range(0, 1000));
   }
   EXPECT_EQ(seqA, seqB);
   EXPECT_NE(seqA, seqOther);
+  EXPECT_NE(effectsA, seqA);
+  World c(seeded(7));
+  for (int i = 0; i < 16; ++i) effectsB.push_back(c.effectsRandom().Range(0, 1000));
+  EXPECT_EQ(effectsA, effectsB);
 
   Random r(1);
   bool sawMin = false, sawLast = false;

@@ -65,21 +65,31 @@ TEST_F(InstantShotsTest, PlayedFastAShotHitsAsItIsFiredAndNothingFlies) {
 }
 
 // Played fast, a breaking hit requests no effect from the pool and shows no spray, and a
-// block hit without breaking is left at the size its hits bring it to.
-TEST_F(InstantShotsTest, PlayedFastNothingIsShown) {
+// block hit without breaking shows its health and the size its hits brought it to once the
+// fast play ends.
+TEST_F(InstantShotsTest, PlayedFastNothingIsShownUntilItEnds) {
   asset->laserProperty.perAttackDuration = 0.25f;
   OpenFiring(true, 350.0f);  // four shots of 100
   Data().turnSpeedFactor = 1.0f;
   Play();
-  Game::FastForwardScope fast(*world);
-  Steps(6, 0.05f);
-  ASSERT_EQ(attacks[0]->ShotsFired(), 1);
   qbtest::MineActor& mine = *mineActors[0];
+  const std::string label = mine.countText->text;
+  {
+    Game::FastForwardScope fast(*world);
+    Steps(6, 0.05f);
+    ASSERT_EQ(attacks[0]->ShotsFired(), 1);
+    EXPECT_FALSE(mine.vfx_brokingParticle->isEmitting());
+    EXPECT_EQ(mine.countText->text, label);
+  }
   EXPECT_FLOAT_EQ(mine.model->transform().LocalScale().x, 250.0f / 350.0f);
-  EXPECT_FALSE(mine.vfx_brokingParticle->isEmitting());
-  Steps(15, 0.05f);
-  EXPECT_TRUE(mine._isBroke);
-  EXPECT_FALSE(mine.modelCollider->ActiveSelf());
+  world->Step(0.001f);
+  EXPECT_EQ(mine.countText->text, "250");
+  {
+    Game::FastForwardScope fast(*world);
+    Steps(15, 0.05f);
+    EXPECT_TRUE(mine._isBroke);
+    EXPECT_FALSE(mine.modelCollider->ActiveSelf());
+  }
   // This scene's pool has projectiles only: an effect asked for would be an error.
   EXPECT_EQ(console->Count(engine::LogType::Error), 0);
 }

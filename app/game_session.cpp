@@ -5,6 +5,7 @@
 #include "app/asset_validation.h"
 #include "app/component_registry.h"
 #include "app/run_reporter.h"
+#include "game/common/fast_forward.h"
 #include "platform/console.h"
 #include "platform/settings_store.h"
 #include "platform/wall_clock.h"
@@ -56,6 +57,7 @@ engine::World& GameSession::OpenWorld(std::ostream* console) {
     };
   }
   _world = std::make_unique<engine::World>(worldOptions, std::move(sink));
+  if (_options.unseen) _world->Service<Game::FastForward>().unseen = true;
   return *_world;
 }
 

@@ -58,6 +58,9 @@ struct SessionOptions {
   std::optional<double> away;
   /// Makes up for the time away at launch; off, a launch only plays from the save.
   bool offlineProgress = true;
+  /// Nothing is drawn or heard (a headless run): the effects are skipped on every world of
+  /// the session (game/common/fast_forward.h).
+  bool unseen = false;
   /// Run on a world the session remakes when the game relaunches, before its scene loads
   /// (the runner's own set-up of its first world); false ends the run.
   std::function<bool(engine::World&)> prepare;

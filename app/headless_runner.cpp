@@ -107,6 +107,8 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream&
   }
   session.away = options.away;
   session.offlineProgress = options.offlineProgress;
+  // Nothing is drawn or heard here, so the effects are not simulated either.
+  session.unseen = true;
   GameSession play(std::move(session));
   if (!play.ReadFiles(err)) return 2;
   play.OpenWorld(&out);

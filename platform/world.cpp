@@ -1,6 +1,7 @@
 #include "platform/world.h"
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 #include <fmt/format.h>
@@ -82,6 +83,11 @@ void World::_AwakeBuilt() {
   });
 }
 
+std::size_t World::_NewServiceSlot() {
+  static std::atomic<std::size_t> next{0};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 World::World(WorldOptions options) : World(std::move(options), nullptr) {}
 
 World::World(WorldOptions options, Console::Sink consoleSink)
@@ -103,8 +109,12 @@ World::World(WorldOptions options, Console::Sink consoleSink)
 World::~World() {
   if (!_shutDown) _ShutdownNow();
   for (auto& stage : _stages) stage.clear();
-  // Newest first: a service may use one made before it.
-  while (!_services.empty()) _services.pop_back();
+  // Newest first: a service may use one made before it. One being torn down is no longer found.
+  while (!_services.empty()) {
+    ServiceEntry last = std::move(_services.back());
+    _services.pop_back();
+    _serviceBySlot[last.slot] = nullptr;
+  }
 }
 
 void World::JoinStage(FrameStage stage, WorldService& service, int order) {

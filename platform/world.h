@@ -91,16 +91,17 @@ class World {
     if (T* found = FindService<T>()) return *found;
     auto made = std::make_unique<T>(*this);
     T& ref = *made;
-    _services.push_back({std::type_index(typeid(T)), std::move(made)});
+    const std::size_t slot = _ServiceSlot<T>();
+    if (slot >= _serviceBySlot.size()) _serviceBySlot.resize(slot + 1, nullptr);
+    _serviceBySlot[slot] = &ref;
+    _services.push_back({slot, std::move(made)});
     return ref;
   }
   /// The world's `T` if one was made, else null.
   template <class T>
   T* FindService() const {
-    for (const auto& entry : _services) {
-      if (entry.type == std::type_index(typeid(T))) return static_cast<T*>(entry.service.get());
-    }
-    return nullptr;
+    const std::size_t slot = _ServiceSlot<T>();
+    return slot < _serviceBySlot.size() ? static_cast<T*>(_serviceBySlot[slot]) : nullptr;
   }
   /// Runs `service` at `stage` of every frame, by ascending `order`, then by joining order.
   void JoinStage(FrameStage stage, WorldService& service, int order = 0);
@@ -208,8 +209,18 @@ class World {
 
   void _RunStage(FrameStage stage);
 
+  // Every service type gets a small number once per program, so a look-up is an index into
+  // `_serviceBySlot` instead of comparing type names (colliders look theirs up on every
+  // enable and disable).
+  static std::size_t _NewServiceSlot();
+  template <class T>
+  static std::size_t _ServiceSlot() {
+    static const std::size_t slot = _NewServiceSlot();
+    return slot;
+  }
+
   struct ServiceEntry {
-    std::type_index type;
+    std::size_t slot;
     std::unique_ptr<WorldService> service;
   };
   struct StageMember {
@@ -233,7 +244,8 @@ class World {
   std::function<double()> _realClock;
   double _simulatedRealtime = 0.0;
 
-  std::vector<ServiceEntry> _services;  // torn down after every object
+  std::vector<ServiceEntry> _services;  // torn down after every object, newest first
+  std::vector<WorldService*> _serviceBySlot;
   std::vector<StageMember> _stages[kFrameStageCount];
   std::vector<std::unique_ptr<GameObject>> _objects;  // creation order
   std::vector<std::unique_ptr<Object>> _graveyard;    // destroyed, freed when the next frame begins

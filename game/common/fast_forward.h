@@ -1,8 +1,13 @@
 #pragma once
-// Whether the world is being played fast to make up for the player's absence. Then shots are
-// resolved at once instead of flying, and nothing is shown or heard: no effects, no floating
-// texts, no tweens for the eye. Game state and its events go on as in play. Turned on by
-// FastForwardScope (game/lasers/instant_shots.h).
+// How the world is being played, when not as in a window. Two separate things:
+// - `unseen`: nothing is drawn or heard (a headless run, or the catch-up), so the effects, the
+//   floating texts and the tweens that only move what is drawn are skipped, and the blocks'
+//   health labels are written only once it ends. Effects draw from their own random stream
+//   and feed nothing back, so skipping them changes no game result.
+// - `instant`: the time away is played fast (FastForwardScope, game/lasers/instant_shots.h):
+//   shots are resolved at once instead of flying, and the money shown stands still until it
+//   ends. It implies `unseen`.
+// Game state and its events go on as in play either way.
 
 #include "platform/world_service.h"
 
@@ -17,9 +22,12 @@ class FastForward : public engine::WorldService {
   explicit FastForward(engine::World&) {}
   void RunStage(engine::FrameStage) override {}
 
-  bool on = false;
-  /// True when `flag` is there and on.
-  static bool On(const FastForward* flag) { return flag && flag->on; }
+  bool unseen = false;
+  bool instant = false;
+  /// True when `flag` is there and nothing is seen or heard.
+  static bool Unseen(const FastForward* flag) { return flag && (flag->unseen || flag->instant); }
+  /// True when `flag` is there and shots are resolved at once.
+  static bool Instant(const FastForward* flag) { return flag && flag->instant; }
 };
 
 }  // namespace Game

@@ -99,7 +99,7 @@ void DataManager::IncrementMoney(float amount) {
     return;
   }
   _moneyData->IncrementMoney(amount);
-  if (!FastForward::On(_fastForward)) PublishMoney();
+  if (!FastForward::Instant(_fastForward)) PublishMoney();
 }
 
 void DataManager::DecrementMoney(float amount) {

@@ -26,7 +26,7 @@ using Scripts::Actors::Ball::BallActor;
 using Vellmark::Managers::SoundManager;
 
 FastForwardScope::FastForwardScope(engine::World& world) : _world(world) {
-  _world.Service<FastForward>().on = true;
+  _world.Service<FastForward>().instant = true;
   if (SoundManager* sounds = SoundManager::Instance()) sounds->SetHeld(true);
   if (PoolManager* pool = PoolManager::Instance()) {
     for (IPoolItem* item : pool->Items(PoolItemTypes::Ball)) {
@@ -44,7 +44,7 @@ FastForwardScope::~FastForwardScope() {
     if (body) body->SetEnabled(true);
   }
   if (SoundManager* sounds = SoundManager::Instance()) sounds->SetHeld(false);
-  _world.Service<FastForward>().on = false;
+  _world.Service<FastForward>().instant = false;
   for (Scripts::Actors::Mine::MineActor* mine : _world.FindObjectsOfType<Scripts::Actors::Mine::MineActor>(true)) {
     mine->FastPlayEnded();
   }

@@ -120,7 +120,7 @@ void LaserAttackActor::Fire(float secondsAgo) {
     position = turn.pivot + back * (position - turn.pivot);
     rotation = back * rotation;
   }
-  if (FastForward::On(_fastForward)) {
+  if (FastForward::Instant(_fastForward)) {
     if (!_instantShots) _instantShots = &world().Service<InstantShots>();
     _instantShots->Fire(position, rotation, CalculateDamage(), unit->LaserID, turns ? &turn : nullptr);
     ++_shotsFired;

@@ -178,8 +178,8 @@ void LaserComponentsHelper::EarnMoneyFromMine(const Arguments& arguments) {
   float amount = arguments.Get<float>(0);
   if (arguments.Get<int>(1) != LaserID) return;
   // A pay-out that would read "+0K" is not shown: it tells the player nothing. Nor is any
-  // while the time away is played fast. Which are shown is the effects' draw, not the game's.
-  if (!FastForward::On(_fastForward) && world().effectsRandom().Range(0, 100) >= 71 &&
+  // while nothing is seen. Which are shown is the effects' draw, not the game's.
+  if (!FastForward::Unseen(_fastForward) && world().effectsRandom().Range(0, 100) >= 71 &&
       IntExtensions::Truncate(amount) != 0) {
     ShowEarnedMoney(amount);
   }

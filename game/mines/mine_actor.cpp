@@ -137,7 +137,7 @@ void MineActor::RestoreBrokeStatus() {
 }
 
 void MineActor::MB_Update() {
-  if (!_healthShown && !FastForward::On(_fastForward)) ShowHealth();
+  if (!_healthShown && !FastForward::Unseen(_fastForward)) ShowHealth();
   if (_sprayFading && vfx_brokingParticle && vfx_brokingParticle->Particles().empty()) {
     vfx_brokingParticle->gameObject().SetActive(false);
     _sprayFading = false;
@@ -167,7 +167,7 @@ void MineActor::ParticleState(bool isOpen) {
 
 bool MineActor::Hit(float damage, int laserID, bool splash, const engine::Transform* turret) {
   if (_isBroke) return true;
-  const bool shown = !FastForward::On(_fastForward);
+  const bool shown = !FastForward::Unseen(_fastForward);
   // Played fast the block has nothing to do each frame: FastPlayEnded wakes it.
   if (shown) Wake(engine::FrameHook::Update);
   _mineProperty.health -= damage;
@@ -235,7 +235,7 @@ void MineActor::WriteOwedScale() {
 
 void MineActor::FastPlayEnded() {
   if (_scaleOwed) WriteOwedScale();
-  if (!_healthShown) Wake(engine::FrameHook::Update);
+  if (!_healthShown && !FastForward::Unseen(_fastForward)) Wake(engine::FrameHook::Update);
 }
 
 void MineActor::Broke(int laserID) {
@@ -244,7 +244,7 @@ void MineActor::Broke(int laserID) {
     _indexKnown = true;
     _mineIndex = manager->IndexOf(*this);
   }
-  if (!FastForward::On(_fastForward)) PlayBreakBursts();
+  if (!FastForward::Unseen(_fastForward)) PlayBreakBursts();
   // Hidden and told to its group first: when this was the level's last mine, the level
   // ends inside MineBroke.
   SetActive(modelCollider, false);

@@ -84,7 +84,7 @@ void UpgradeMenuController::UpgradeMenuStatus(const Arguments&) { ShowMenu(); }
 
 void UpgradeMenuController::EarnMoneyFromMine(const Arguments&) {
   // Played fast, the money shown once it ends refreshes the marker.
-  if (!FastForward::On(_fastForward)) RefreshMarker();
+  if (!FastForward::Instant(_fastForward)) RefreshMarker();
 }
 
 void UpgradeMenuController::ShowMoney(const Arguments&) { RefreshMarker(); }

@@ -65,9 +65,40 @@ TEST(WorldServiceTest, FindServiceDoesNotMakeOne) {
   gLog = &log;
   {
     World inner;
-    inner.Service<Probe<3>>();
-    EXPECT_NE(inner.FindService<Probe<3>>(), nullptr);
+    Probe<3>& made = inner.Service<Probe<3>>();
+    EXPECT_EQ(inner.FindService<Probe<3>>(), &made);
+    // Each world has its own.
+    EXPECT_EQ(world.FindService<Probe<3>>(), nullptr);
+    World other;
+    EXPECT_NE(&other.Service<Probe<3>>(), &made);
+    EXPECT_EQ(inner.FindService<Probe<3>>(), &made);
   }
+  gLog = nullptr;
+}
+
+// Torn down newest first: one being torn down is no longer found, the older ones still are.
+class Looker : public WorldService {
+ public:
+  explicit Looker(World& world) : _world(world) {}
+  ~Looker() override {
+    gLog->push_back(_world.FindService<Looker>() ? "self" : "no self");
+    gLog->push_back(_world.FindService<Probe<4>>() ? "older" : "no older");
+  }
+  void RunStage(FrameStage) override {}
+
+ private:
+  World& _world;
+};
+
+TEST(WorldServiceTest, AServiceTornDownIsNoLongerFound) {
+  Log log;
+  gLog = &log;
+  {
+    World world;
+    world.Service<Probe<4>>();
+    world.Service<Looker>();
+  }
+  EXPECT_THAT(log, ElementsAre("no self", "older", "s4.~"));
   gLog = nullptr;
 }
 

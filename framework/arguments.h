@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -121,7 +122,8 @@ class Arguments {
 
  private:
   static constexpr std::size_t kInline = 4;
-  void Put(std::size_t index, const Value& v);
+  template <class T>
+  void Put(std::size_t index, const T& value);
   void OwnText(Value& v);
   [[noreturn]] void Fail(std::size_t index, std::string_view expected) const;
   [[noreturn]] void Missing(std::size_t index, std::string_view expected) const;
@@ -138,23 +140,21 @@ class Arguments {
   mutable std::string_view _event;
 };
 
-// Inlined where a payload is written, so its few values go straight into place: a list of
-// values built first and then copied would be stored in pieces and read back whole, which
-// stalls the copy.
+// Inlined where a payload is written, so its few values go straight into place.
 template <class... Ts>
   requires(sizeof...(Ts) > 0 && (std::is_constructible_v<Value, const Ts&> && ...) &&
            !(sizeof...(Ts) == 1 && (std::is_same_v<Ts, Arguments> && ...)))
 [[gnu::always_inline]] inline Arguments::Arguments(const Ts&... values) : _count(sizeof...(Ts)) {
   std::size_t i = 0;
-  (Put(i++, Value(values)), ...);
+  (Put(i++, values), ...);
 }
 
-[[gnu::always_inline]] inline void Arguments::Put(std::size_t index, const Value& v) {
-  Value& slot = index < kInline ? _inline[index] : _more.emplace_back(v);
-  slot._kind = v._kind;
-  slot._type = v._type;
-  slot._u = v._u;
-  if (v._kind == Value::Kind::String) OwnText(slot);
+template <class T>
+[[gnu::always_inline]] inline void Arguments::Put(std::size_t index, const T& value) {
+  // Made in its slot: a value made aside and copied in would be read back before its
+  // pieces were all stored.
+  Value& slot = index < kInline ? *std::construct_at(&_inline[index], value) : _more.emplace_back(value);
+  if (slot._kind == Value::Kind::String) OwnText(slot);
 }
 
 template <class T>

@@ -130,6 +130,7 @@ void MineActor::RestoreBrokeStatus() {
   }
   auto* data = manager->mineData();
   if (!data || !data->IsBroke(_mineIndex)) return;
+  _restoredBroken = true;
   SetActive(modelCollider, false);
   SetActive(model, false);
   if (MineController* group = _myMineController.Get()) group->RestoredMine(*this);
@@ -186,15 +187,15 @@ bool MineActor::Hit(float damage, int laserID, bool splash, const engine::Transf
     Broke(laserID);
   } else {
     const MineProperty& full = FullProperty();
-    float r = ClampRatio(_mineProperty.health / full.health, 0.3f, 1.0f);
     if (!shown) {
       // Played fast, the block only ends at the size it would have come to, and nothing
       // draws it meanwhile: the size is written once, when the fast play ends. A scaling
       // still running from before would write over it, so then it is written at once.
-      _owedScale = r;
+      _sizedHealth = _mineProperty.health;
       _scaleOwed = true;
       if (_scaleTween.IsActive()) WriteOwedScale();
     } else {
+      float r = SizeRatio(_mineProperty.health);
       float k = ClampRatio(damage / full.idealDamage, 0.1f, 1.0f);
       SetStartSize(vfx_brokingParticle, _minMaxCurve * k);
       if (engine::GameObject* block = model.Get()) {
@@ -225,9 +226,11 @@ bool MineActor::Hit(float damage, int laserID, bool splash, const engine::Transf
   return _isBroke;
 }
 
+float MineActor::SizeRatio(float health) const { return ClampRatio(health / FullProperty().health, 0.3f, 1.0f); }
+
 void MineActor::WriteOwedScale() {
   _scaleOwed = false;
-  if (engine::GameObject* block = model.Get()) block->transform().SetLocalScale(glm::vec3(_owedScale));
+  if (engine::GameObject* block = model.Get()) block->transform().SetLocalScale(glm::vec3(SizeRatio(_sizedHealth)));
 }
 
 void MineActor::FastPlayEnded() {

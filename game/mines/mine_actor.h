@@ -91,6 +91,8 @@ class MineActor : public Vellmark::ManagerFramework::Actor<Vellmark::Managers::L
   const MineProperty& GetMineProperty() const { return _mineProperty; }
   /// Puts `material` in the block's first slot and the effect material on the effect.
   void SetMaterial(const engine::MaterialPtr& material);
+  /// Broken in this run or restored as broken: its collider stays hidden for the run.
+  bool BrokenForTheRun() const { return _isBroke || _restoredBroken; }
   /// The effect is spraying.
   bool IsUnderAttacking() const { return _isUnderAttacking; }
   /// The group found at creation, or null.
@@ -124,6 +126,7 @@ class MineActor : public Vellmark::ManagerFramework::Actor<Vellmark::Managers::L
   void SignMine();
   void ShowHealth();
   void WriteOwedScale();
+  float SizeRatio(float health) const;
   void RestoreBrokeStatus();
   const MineProperty& FullProperty() const;
 
@@ -144,8 +147,9 @@ class MineActor : public Vellmark::ManagerFramework::Actor<Vellmark::Managers::L
   // Position in the level's list, looked up when the stored state is restored; -1 when absent.
   int _mineIndex = -1;
   bool _indexKnown = false;
+  bool _restoredBroken = false;
   engine::Tween _scaleTween;  // the block's scaling after the last hit
-  float _owedScale = 1.0f;    // the model's size after hits played fast, not yet written
+  float _sizedHealth = 0.0f;  // the health the model's size, not yet written, is for
   bool _scaleOwed = false;
   mutable glm::vec3 _fieldPosition{0.0f};
   mutable bool _fieldPositionKnown = false;

@@ -137,10 +137,16 @@ void MineController::MinesWithin(glm::vec3 centre, float radius, const MineActor
   if (!_shellsKnown) MeasureShells();
   const Reach key{engine::FloatBits(centre.x), engine::FloatBits(centre.y),
                   engine::FloatBits(centre.z), engine::FloatBits(radius)};
-  // Bounded: a field hit from everywhere at every radius forgets and starts again.
-  if (_reaches.size() >= 1 << 14 && !_reaches.contains(key)) _reaches.clear();
-  auto [entry, fresh] = _reaches.try_emplace(key);
-  std::vector<std::uint32_t>& ids = entry->second;
+  RecentReach& recent = _recentReaches[ReachHash{}(key) % _recentReaches.size()];
+  bool fresh = false;
+  if (!recent.ids || !(recent.key == key)) {
+    // Bounded: a field hit from everywhere at every radius forgets and starts again.
+    if (_reaches.size() >= 1 << 14 && !_reaches.contains(key)) ForgetReaches();
+    auto [entry, added] = _reaches.try_emplace(key);
+    recent = {key, &entry->second};
+    fresh = added;
+  }
+  std::vector<std::uint32_t>& ids = *recent.ids;
   if (fresh) {
     const float limit = radius * radius;
     const float fromCentre = glm::length(centre - _centre);
@@ -161,6 +167,11 @@ void MineController::MinesWithin(glm::vec3 centre, float radius, const MineActor
   }
 }
 
+void MineController::ForgetReaches() const {
+  _reaches.clear();
+  _recentReaches.fill({});
+}
+
 void MineController::MeasureShells() const {
   constexpr float kGone = std::numeric_limits<float>::quiet_NaN();
   glm::vec3 sum{0.0f};
@@ -178,7 +189,7 @@ void MineController::MeasureShells() const {
   _at.clear();
   _numbered.clear();
   _listed.clear();
-  _reaches.clear();
+  ForgetReaches();
   for (const auto& [layer, mines] : _mines) {
     Shell& shell = _shells.emplace_back();
     shell.layer = layer;

@@ -3,6 +3,7 @@
 // a layer is emptied (but not the last), pushes "LayerCompleted" with how far it has come.
 // Layers emptied in an earlier launch push "LayersRestored" instead, for its turret's camera.
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <unordered_map>
@@ -99,6 +100,14 @@ class MineController : public Vellmark::ManagerFramework::Actor<Vellmark::Manage
     std::size_t operator()(const Reach& r) const;
   };
   mutable std::unordered_map<Reach, std::vector<std::uint32_t>, ReachHash> _reaches;
+  // The entries last found, by hash: a turret hits one block again and again, and the table's
+  // own look-up divides by its bucket count. Entries stay put until the table is cleared.
+  struct RecentReach {
+    Reach key{};
+    std::vector<std::uint32_t>* ids = nullptr;
+  };
+  mutable std::array<RecentReach, 8> _recentReaches{};
+  void ForgetReaches() const;
   int _totalIndex = 0;
   int _index = 0;
 };

@@ -16,6 +16,8 @@ namespace Game::Scripts::Actors::Mine {
 namespace {
 
 constexpr float kNone = std::numeric_limits<float>::infinity();
+// The mark of a box that never takes part again; no cast is numbered so.
+constexpr std::uint32_t kGone = std::numeric_limits<std::uint32_t>::max();
 // More cells than this and the grid's cells grow instead.
 constexpr std::int64_t kMaxCells = std::int64_t{1} << 18;
 
@@ -232,8 +234,8 @@ void MineRayIndex::Walk(glm::vec3 origin, glm::vec3 direction, float length, Vis
 }
 
 MineActor* MineRayIndex::FirstTouched(glm::vec3 origin, glm::vec3 direction, float length) const {
-  if (++_cast == 0) {
-    std::fill(_testedIn.begin(), _testedIn.end(), 0);
+  if (++_cast == kGone) {
+    std::fill(_testedIn.begin(), _testedIn.end(), 0);  // the gone are found again
     _cast = 1;
   }
   const Box* best = nullptr;
@@ -248,12 +250,23 @@ MineActor* MineRayIndex::FirstTouched(glm::vec3 origin, glm::vec3 direction, flo
   Walk(origin, direction, length, [&](std::size_t cell, float leave) {
     for (std::uint32_t i = cellStart[cell], last = cellStart[cell + 1]; i < last; ++i) {
       const std::uint32_t b = items[i];
-      if (testedIn[b] == cast) continue;
+      // Tested in this cast already, or gone for good.
+      if (testedIn[b] >= cast) continue;
       testedIn[b] = cast;
       const Box& box = boxes[b];
       // Component::IsActiveAndEnabled, with the pointers read once the collider is known to
-      // live: broken blocks are passed through.
-      if (!box.collider.Get() || !box.rawCollider->enabled() || !box.object->ActiveInHierarchy()) continue;
+      // live: broken blocks are passed through. A destroyed collider never comes back, nor
+      // does a block broken for the run show its collider again, so their boxes are passed
+      // over without reading them from then on: late in a level most boxes are such.
+      if (!box.collider.Get()) {
+        testedIn[b] = kGone;
+        continue;
+      }
+      if (!box.rawCollider->enabled() || !box.object->ActiveInHierarchy()) {
+        const MineActor* mine = box.finder->GetMineActor();
+        if (mine && mine->BrokenForTheRun()) testedIn[b] = kGone;
+        continue;
+      }
       float t;
       if (box.upright) {
         t = CastInBox(origin - box.center, direction, radius, length, box.halfExtents, box.grown);

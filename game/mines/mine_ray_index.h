@@ -70,7 +70,7 @@ class MineRayIndex {
   // Each cell's boxes: _items[_cellStart[c] .. _cellStart[c + 1]).
   std::vector<std::uint32_t> _cellStart;
   std::vector<std::uint32_t> _items;
-  // A box met in several cells of one cast is tested once.
+  // A box met in several cells of one cast is tested once; one gone for good is marked so.
   mutable std::vector<std::uint32_t> _testedIn;
   mutable std::uint32_t _cast = 0;
 };

@@ -116,10 +116,17 @@ TEST(MineRayIndex, FindsTheNearestStandingBlockAsTestingEveryBlockWould) {
     }
     return best;
   };
-  for (int round = 0; round < 2; ++round) {
+  for (int round = 0; round < 3; ++round) {
     if (round == 1) {
-      // Broken blocks are passed through.
-      for (std::size_t i = 0; i < field.mines.size(); i += 3) field.mines[i]->modelCollider->SetActive(false);
+      // Broken blocks are passed through, and so are hidden ones.
+      for (std::size_t i = 0; i < field.mines.size(); i += 3) {
+        field.mines[i]->modelCollider->SetActive(false);
+        if (i % 2 == 0) field.mines[i]->_isBroke = true;
+      }
+    }
+    if (round == 2) {
+      // A hidden block that is not broken is met again once shown.
+      for (std::size_t i = 3; i < field.mines.size(); i += 6) field.mines[i]->modelCollider->SetActive(true);
     }
     int found = 0;
     for (int i = 0; i < 600; ++i) {

@@ -82,12 +82,15 @@ void UpgradeMenuController::GameStatusGameOver(const Arguments&) { ShowMenu(); }
 
 void UpgradeMenuController::UpgradeMenuStatus(const Arguments&) { ShowMenu(); }
 
+// The marker is only seen (it takes no presses): unseen, it is left as it is; after a fast
+// play, the money shown once it ends refreshes it.
 void UpgradeMenuController::EarnMoneyFromMine(const Arguments&) {
-  // Played fast, the money shown once it ends refreshes the marker.
-  if (!FastForward::Instant(_fastForward)) RefreshMarker();
+  if (!FastForward::Unseen(_fastForward)) RefreshMarker();
 }
 
-void UpgradeMenuController::ShowMoney(const Arguments&) { RefreshMarker(); }
+void UpgradeMenuController::ShowMoney(const Arguments&) {
+  if (!FastForward::Unseen(_fastForward)) RefreshMarker();
+}
 
 void UpgradeMenuController::RefreshMarker() {
   Managers::DataManager* data = Data();

@@ -43,8 +43,7 @@ void Note(engine::World& world, std::string_view what) {
 
 // A point of the object's rectangle where a press reaches it (it may lie partly under
 // another widget): the centre when it can, else the nearest free point of a coarse grid.
-std::optional<glm::vec2> PressPoint(engine::World& world, const char* name) {
-  engine::GameObject* object = world.Find(name);  // active objects only
+std::optional<glm::vec2> PressPoint(engine::World& world, engine::GameObject* object) {
   if (!object) return std::nullopt;
   auto* rect = object->GetComponent<engine::RectTransform>();
   if (!rect) return std::nullopt;
@@ -79,7 +78,7 @@ bool WorthBuying(int price, float money, float reserve) {
 // opened again only for them.
 const char* CheapestAffordable(engine::World& world, const DataManager& data, int current, float reserve,
                                const std::vector<engine::Ref<Game::UpgradeMenuActor>>& buttons,
-                               std::vector<std::string>& hidden) {
+                               std::vector<std::string>& hidden, NamedObjects& objects) {
   const char* best = nullptr;
   int bestPrice = std::numeric_limits<int>::max();
   for (const engine::Ref<Game::UpgradeMenuActor>& ref : buttons) {
@@ -93,7 +92,7 @@ const char* CheapestAffordable(engine::World& world, const DataManager& data, in
     // A button hidden under another widget cannot be pressed; a person would pass it by.
     const std::string& name = button->gameObject().Name();
     if (std::find(hidden.begin(), hidden.end(), name) != hidden.end()) continue;
-    if (button->gameObject().ActiveInHierarchy() && !PressPoint(world, name.c_str())) {
+    if (button->gameObject().ActiveInHierarchy() && !PressPoint(world, objects.Find(world, name))) {
       hidden.push_back(name);
       Note(world, name + " lies under another widget; it is left alone");
       continue;
@@ -139,7 +138,7 @@ const std::vector<engine::Ref<Game::UpgradeMenuActor>>& AutoPlayer::Buttons(engi
 }
 
 bool AutoPlayer::Click(engine::World& world, const char* name) {
-  std::optional<glm::vec2> at = PressPoint(world, name);
+  std::optional<glm::vec2> at = PressPoint(world, _objects.Find(world, name));
   if (!at) return false;
   _gesture = PointerGesture{.from = *at, .to = *at};
   ++_counts.clicks;
@@ -179,11 +178,11 @@ void AutoPlayer::Swipe(engine::World& world, bool toNext, double frameSeconds) {
 }
 
 bool AutoPlayer::Swing(engine::World& world, double frameSeconds) {
-  engine::GameObject* stick = world.Find("Joystick");
+  engine::GameObject* stick = _objects.Find(world, "Joystick");
   auto* stickRect = stick ? stick->GetComponent<engine::RectTransform>() : nullptr;
   std::optional<glm::vec2> centre;
   if (stickRect) centre = stickRect->ScreenRect().Center();
-  engine::GameObject* background = world.Find("Background");
+  engine::GameObject* background = _objects.Find(world, "Background");
   auto* rect = background ? background->GetComponent<engine::RectTransform>() : nullptr;
   if (!centre || !rect) return false;
   const glm::vec2 size = rect->ScreenRect().size;
@@ -240,8 +239,8 @@ void AutoPlayer::Decide(engine::World& world, double time, double frameSeconds) 
     }
   }
   // The turrets hold fire while the panel is open, so it opens only to buy and closes after.
-  const bool panelOpen = world.Find("btn_UpgradeClose") != nullptr;
-  if (const char* button = CheapestAffordable(world, *data, current, reserve, Buttons(world), _hidden)) {
+  const bool panelOpen = _objects.Find(world, "btn_UpgradeClose") != nullptr;
+  if (const char* button = CheapestAffordable(world, *data, current, reserve, Buttons(world), _hidden, _objects)) {
     if (panelOpen ? Click(world, button) : Click(world, "btn_UpgradeMenu")) return;
   } else if (panelOpen && Click(world, "btn_UpgradeClose")) {
     return;

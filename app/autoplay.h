@@ -11,6 +11,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "app/autoplay_names.h"
 #include "app/pointer_gesture.h"
 #include "platform/ref.h"
 
@@ -48,6 +49,8 @@ class AutoPlayer {
   double _nextSwing = 4.0;
   Counts _counts;
   std::vector<std::string> _hidden;
+  // The named objects it presses, kept: a search of every object was most of a decision.
+  NamedObjects _objects;
   // The upgrade buttons, found once rather than by a search of every object per decision.
   std::vector<engine::Ref<Game::UpgradeMenuActor>> _buttons;
   const std::vector<engine::Ref<Game::UpgradeMenuActor>>& Buttons(engine::World& world);

@@ -6,7 +6,9 @@
 namespace engine {
 
 GameObject::GameObject(World& world, std::string name)
-    : _world(&world), _name(std::move(name)), _transform(*this) {}
+    : _world(&world), _name(std::move(name)), _transform(*this) {
+  _BumpNames();
+}
 
 GameObject::~GameObject() = default;
 

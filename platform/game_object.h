@@ -1,6 +1,8 @@
 #pragma once
 // A scene object: a name, an active flag, a transform and a list of components.
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -81,7 +83,13 @@ class GameObject : public Object {
   ~GameObject() override;
 
   const std::string& Name() const { return _name; }
-  void SetName(std::string name) { _name = std::move(name); }
+  void SetName(std::string name) {
+    _name = std::move(name);
+    _BumpNames();
+  }
+  /// Changes whenever an object anywhere is made or renamed, so a cache of objects by name
+  /// knows when it must look again.
+  static std::uint64_t NamesStamp() { return _namesStamp.load(std::memory_order_relaxed); }
   World& world() const { return *_world; }
   Transform& transform() { return _transform; }
   const Transform& transform() const { return _transform; }
@@ -160,7 +168,9 @@ class GameObject : public Object {
     }
   }
   void _AttachComponent(std::unique_ptr<Component> component, int order, unsigned frameHooks);
+  static void _BumpNames() { _namesStamp.fetch_add(1, std::memory_order_relaxed); }
 
+  static inline std::atomic<std::uint64_t> _namesStamp{0};
   World* _world;
   std::string _name;
   Transform _transform;

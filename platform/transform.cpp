@@ -21,6 +21,8 @@ glm::quat InverseRotation(glm::quat q) {
 }
 
 bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+// Turning such a point about no axis adds only zeros to it, and scaling it by one is exact.
+bool NoZeroFinite(glm::vec3 v) { return v.x != 0.0f && v.y != 0.0f && v.z != 0.0f && Finite(v); }
 bool NoNegativeZero(glm::vec3 v) {
   return !(v.x == 0.0f && std::signbit(v.x)) && !(v.y == 0.0f && std::signbit(v.y)) &&
          !(v.z == 0.0f && std::signbit(v.z));
@@ -92,7 +94,7 @@ void Transform::_MoveBy(glm::vec3 offset) {
 
 void Transform::SetRotation(glm::quat world) {
   _localRotation = glm::normalize(_parent ? InverseRotation(_parent->Rotation()) * world : world);
-  _Moved();
+  _Reshaped();
 }
 
 void Transform::SetPositionAndRotation(glm::vec3 position, glm::quat rotation) {
@@ -104,7 +106,7 @@ void Transform::Rotate(glm::vec3 axis, float degrees, Space relativeTo) {
   glm::quat delta = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
   if (relativeTo == Space::Self) {
     _localRotation = glm::normalize(_localRotation * delta);
-    _Moved();
+    _Reshaped();
   } else {
     SetRotation(delta * Rotation());
   }
@@ -125,13 +127,16 @@ void Transform::LookAt(glm::vec3 target, glm::vec3 worldUp) {
 }
 
 glm::vec3 Transform::TransformPoint(glm::vec3 local) const {
-  const glm::vec3 p = _localPosition + _localRotation * (_localScale * local);
+  const glm::vec3 p = _unturnedUnscaled && NoZeroFinite(local) ? _localPosition + local
+                                                               : _localPosition + _localRotation * (_localScale * local);
   return _parent ? _parent->TransformPoint(p) : p;
 }
 
 glm::vec3 Transform::InverseTransformPoint(glm::vec3 world) const {
   glm::vec3 p = _parent ? _parent->InverseTransformPoint(world) : world;
-  p = InverseRotation(_localRotation) * (p - _localPosition);
+  p -= _localPosition;
+  if (_unturnedUnscaled && NoZeroFinite(p)) return p;
+  p = InverseRotation(_localRotation) * p;
   // As above: an unscaled transform's division by one is skipped.
   return _localScale == glm::vec3(1.0f) ? p : p / _localScale;
 }
@@ -139,9 +144,14 @@ glm::vec3 Transform::InverseTransformPoint(glm::vec3 world) const {
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent == _parent) return;
   if (parent && parent->IsChildOf(*this)) return;  // would make a cycle
-  glm::vec3 position = Position();
-  glm::quat rotation = Rotation();
-  glm::vec3 scale = LossyScale();
+  // The pose to keep, read only when it is kept.
+  glm::vec3 position{0.0f}, scale{1.0f};
+  glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  if (worldPositionStays) {
+    position = Position();
+    rotation = Rotation();
+    scale = LossyScale();
+  }
   _Detach();
   _parent = parent;
   if (parent) parent->_children.push_back(this);
@@ -150,7 +160,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     SetRotation(rotation);
     _localScale = parent ? scale / parent->LossyScale() : scale;
   }
-  _Moved();
+  _Reshaped();
   _owner->_OnParentChanged();
 }
 

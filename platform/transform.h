@@ -31,11 +31,11 @@ class Transform {
   }
   void SetLocalRotation(glm::quat r) {
     _localRotation = glm::normalize(r);
-    _Moved();
+    _Reshaped();
   }
   void SetLocalScale(glm::vec3 s) {
     _localScale = s;
-    _Moved();
+    _Reshaped();
   }
 
   // The cached cases inline: physics and game code read these for hundreds of objects a step.
@@ -91,6 +91,12 @@ class Transform {
   // The world position and rotation are kept once worked out, until this transform or one
   // above it changes: physics and game code read them many times a frame.
   void _Moved(bool turned = true);
+  // The local rotation or scale changed: its world pose and those below are to be found again.
+  void _Reshaped() {
+    const glm::quat& q = _localRotation;
+    _unturnedUnscaled = q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && q.w - q.w == 0.0f && _localScale == glm::vec3(1.0f);
+    _Moved();
+  }
   // True when this level and those above neither move, turn nor scale: at +0 exactly, unturned
   // with +0 axes, at scale one. Points pass through such a chain unchanged but for signed zeros.
   bool _PlainChain() const;
@@ -106,6 +112,9 @@ class Transform {
   glm::vec3 _localScale{1.0f};
   mutable glm::vec3 _worldPosition{0.0f};
   mutable glm::quat _worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  // No turn (a rotation about no axis) and scale one: a point with no zero or infinite
+  // coordinate passes this level's rotation and scale unchanged, to the bit.
+  bool _unturnedUnscaled = true;
   mutable bool _positionKnown = false;
   mutable bool _rotationKnown = false;
 };

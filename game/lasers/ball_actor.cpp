@@ -39,10 +39,8 @@ void BallActor::InitBall() {
 }
 
 void BallActor::ResetBall() {
-  if (engine::Rigidbody* body = _rigidbody.Get()) {
-    body->velocity = glm::vec3(0.0f);
-    body->_ClearForce();
-  }
+  // Out of the physics step until the next shot's push wakes it.
+  if (engine::Rigidbody* body = _rigidbody.Get()) body->PutToRest();
   SetIsAvailable(true);
   // In the pool it has nothing to count; the hundreds resting there cost no step.
   Sleep(engine::FrameHook::FixedUpdate);

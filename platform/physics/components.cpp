@@ -19,13 +19,33 @@ void Rigidbody::AddForce(glm::vec3 force, ForceMode mode) {
       velocity += force;
       break;
   }
+  if (_atRest) WakeUp();
+}
+
+PhysicsWorld& Rigidbody::_Physics() {
+  if (!_physics) _physics = &world().Service<PhysicsWorld>();
+  return *_physics;
+}
+
+void Rigidbody::PutToRest() {
+  velocity = glm::vec3(0.0f);
+  _force = glm::vec3(0.0f);
+  if (_atRest) return;
+  _atRest = true;
+  if (_registered) _Physics()._RestBody(*this);
+}
+
+void Rigidbody::WakeUp() {
+  if (!_atRest) return;
+  _atRest = false;
+  if (_registered) _Physics()._WakeBody(*this);
 }
 
 void Rigidbody::AddRelativeForce(glm::vec3 force, ForceMode mode) {
   AddForce(transform().TransformDirection(force), mode);
 }
 
-void Rigidbody::OnEnable() { world().Service<PhysicsWorld>()._EnableBody(*this); }
+void Rigidbody::OnEnable() { _Physics()._EnableBody(*this); }
 void Rigidbody::OnDisable() {
   if (auto* physics = world().FindService<PhysicsWorld>()) physics->_DisableBody(*this);
 }

@@ -535,7 +535,8 @@ void PhysicsWorld::_EnableBody(Rigidbody& body) {
     return;
   }
   if (!body._Registered()) {
-    m.bodies.push_back(&body);
+    body._SetJoinOrder(++m.bodiesJoined);
+    if (!body.IsAtRest()) m.bodies.push_back(&body);
     body._SetRegistered(true);
   }
   for (std::uint32_t i = 0; i < m.slots.size(); ++i) {
@@ -548,6 +549,21 @@ void PhysicsWorld::_EnableBody(Rigidbody& body) {
   }
 }
 
+// The moving order is kept as the bodies joined: a body below another reads its parent's
+// pose, so which moves first shows in the bits.
+void PhysicsWorld::_RestBody(Rigidbody& body) {
+  assert(!_locked && "bodies cannot change during the physics step");
+  std::erase(_impl->bodies, &body);
+}
+
+void PhysicsWorld::_WakeBody(Rigidbody& body) {
+  assert(!_locked && "bodies cannot change during the physics step");
+  auto& bodies = _impl->bodies;
+  const auto at = std::lower_bound(bodies.begin(), bodies.end(), body._JoinOrder(),
+                                   [](const Rigidbody* b, std::uint64_t order) { return b->_JoinOrder() < order; });
+  bodies.insert(at, &body);
+}
+
 void PhysicsWorld::_DisableBody(Rigidbody& body) {
   Impl& m = *_impl;
   assert(!_locked && "bodies cannot change during the physics step");
@@ -556,7 +572,7 @@ void PhysicsWorld::_DisableBody(Rigidbody& body) {
     return;
   }
   if (body._Registered()) {
-    std::erase(m.bodies, &body);
+    if (!body.IsAtRest()) std::erase(m.bodies, &body);
     body._SetRegistered(false);
   }
   for (std::uint32_t i = 0; i < m.slots.size(); ++i) {

@@ -67,6 +67,8 @@ class PhysicsWorld : public WorldService {
   void _MarkDirty(Collider& collider);
   void _EnableBody(Rigidbody& body);
   void _DisableBody(Rigidbody& body);
+  void _RestBody(Rigidbody& body);
+  void _WakeBody(Rigidbody& body);
 
  private:
   struct Impl;

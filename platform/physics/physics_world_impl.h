@@ -106,7 +106,8 @@ struct PhysicsWorld::Impl {
 
   std::vector<Slot> slots;
   std::vector<std::uint32_t> freeSlots;
-  std::vector<Rigidbody*> bodies;
+  std::vector<Rigidbody*> bodies;  // registered and awake, in the order they joined
+  std::uint64_t bodiesJoined = 0;
   std::vector<std::uint32_t> moving;  // active slots with a body, in no particular order
   std::vector<std::uint32_t> dirty;
   std::vector<Contact> contacts;  // sorted by key

@@ -1,6 +1,8 @@
 #pragma once
 // A body the physics step moves: velocity, gravity, drag and impulses.
 
+#include <cstdint>
+
 #include <glm/vec3.hpp>
 
 #include "platform/component.h"
@@ -38,7 +40,7 @@ class Rigidbody : public Component {
   /// Not moved by the step; the game moves it through its transform.
   bool isKinematic = false;
 
-  /// Applies `force` as `mode` says; ignored on a kinematic body.
+  /// Applies `force` as `mode` says (waking a body at rest); ignored on a kinematic body.
   void AddForce(glm::vec3 force, ForceMode mode = ForceMode::Force);
   /// Applies `force` along this object's own axes.
   void AddRelativeForce(glm::vec3 force, ForceMode mode = ForceMode::Force);
@@ -51,20 +53,35 @@ class Rigidbody : public Component {
     v("isKinematic", isKinematic);
   }
 
+  /// Stops the body and leaves it out of the steps, where it stays as it stands, until a force
+  /// or `WakeUp`: hundreds of pooled shots wait so at no cost to the step. A velocity written
+  /// meanwhile waits for the wake too.
+  void PutToRest();
+  void WakeUp();
+  bool IsAtRest() const { return _atRest; }
+
   /// The force to apply in the next step, cleared by it.
   glm::vec3 _PendingForce() const { return _force; }
   void _ClearForce() { _force = glm::vec3(0.0f); }
   /// True while the world's step moves it; the world alone sets it.
   bool _Registered() const { return _registered; }
   void _SetRegistered(bool registered) { _registered = registered; }
+  /// Its place among the world's bodies: the step moves them in the order they joined.
+  std::uint64_t _JoinOrder() const { return _joinOrder; }
+  void _SetJoinOrder(std::uint64_t order) { _joinOrder = order; }
 
  protected:
   void OnEnable() override;
   void OnDisable() override;
 
  private:
+  PhysicsWorld& _Physics();
+
   glm::vec3 _force{0.0f};
+  PhysicsWorld* _physics = nullptr;  // found once: a shot rests and wakes hundreds of times a second
+  std::uint64_t _joinOrder = 0;
   bool _registered = false;
+  bool _atRest = false;
 };
 
 }  // namespace engine

@@ -109,8 +109,9 @@ TEST_F(TransformTest, RotateAboutOwnAxisOrWorldAxis) {
   ExpectSameRotation(item.Rotation(), Degrees(-40, {0, 0, 1}) * middle);
 }
 
-// The short cuts (divisions by one skipped, plain parents unmoved, unturned and unscaled) must
-// give exactly the bits the general formulas give: replays depend on every bit.
+// The short cuts (divisions by one skipped, unturned unscaled levels passed by their position
+// alone, plain parents unmoved, unturned and unscaled) must give exactly the bits the general
+// formulas give: replays depend on every bit.
 glm::vec3 GeneralTransformPoint(const Transform& t, glm::vec3 local) {
   const glm::vec3 p = t.LocalPosition() + t.LocalRotation() * (t.LocalScale() * local);
   return t.Parent() ? GeneralTransformPoint(*t.Parent(), p) : p;
@@ -140,10 +141,23 @@ TEST(TransformBitsTest, PlainParentsAndRestingBodiesChangeNoBit) {
   negativeZero.SetLocalPosition({-0.0f, 0.0f, -0.0f});
   Transform& negativeAxis = world.CreateObject("NegativeAxis").transform();
   negativeAxis.SetLocalRotation(glm::quat(1.0f, -0.0f, 0.0f, 0.0f));
+  // Unturned and unscaled but moved, at several places in a chain with a turned level.
+  Transform& movedUnderTurned = world.CreateObject("MovedUnderTurned", &turned).transform();
+  movedUnderTurned.SetLocalPosition({-32.0f, 0.0f, 1e-3f});
+  Transform& turnedUnderMoved = world.CreateObject("TurnedUnderMoved", &moved).transform();
+  turnedUnderMoved.SetLocalRotation(Degrees(-71, {0.3f, 1, 0}));
+  Transform& muzzle = world.CreateObject("Muzzle", &turnedUnderMoved).transform();
+  muzzle.SetLocalPosition({0, 0, 0.95f});
+  Transform& fullTurn = world.CreateObject("FullTurn", &moved).transform();
+  fullTurn.SetLocalRotation(glm::quat(-1.0f, 0.0f, -0.0f, 0.0f));
+  Transform& scaled = world.CreateObject("Scaled", &moved).transform();
+  scaled.SetLocalScale({1.0f, 2.0f, 1.0f});
   const std::vector<glm::vec3> points = {
       {1.5f, -2.25f, 3.0f}, {0.0f, 1.0f, 2.0f}, {-0.0f, -0.0f, 5.0f}, {0.0f, -0.0f, 0.0f}, {-0.0f, 3.0f, -0.0f},
-      {kInf, 1.0f, 2.0f},   {1.0f, std::nanf(""), 2.0f}, {1e-40f, -3e38f, 7.0f}};
-  for (Transform* parent : {&root, &plain, &moved, &turned, &negativeZero, &negativeAxis}) {
+      {kInf, 1.0f, 2.0f},   {1.0f, std::nanf(""), 2.0f}, {1e-40f, -3e38f, 7.0f}, {-31.999f, 1e-7f, 0.95f},
+      {3e-8f, -2e-8f, 0.001f}};
+  for (Transform* parent : {&root, &plain, &moved, &turned, &negativeZero, &negativeAxis, &movedUnderTurned,
+                            &turnedUnderMoved, &muzzle, &fullTurn, &scaled}) {
     Transform& item = world.CreateObject("Item", parent).transform();
     for (glm::vec3 p : points) {
       SCOPED_TRACE(testing::Message() << parent->gameObject().Name() << " " << p.x << "," << p.y << "," << p.z);

@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/float_bits.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/trigger_listener.h"
@@ -432,6 +433,50 @@ TEST(PhysicsWorldTest, ANegativeDragSlowsNothingAndSpeedsNothingUp) {
   shot.velocity = {1, 0, 0};
   for (int i = 0; i < 10; ++i) s.physics.Simulate(0.02f);
   EXPECT_EQ(shot.velocity, glm::vec3(1, 0, 0));
+}
+
+// A body at rest is left out of the steps until a force wakes it, through being switched off
+// and on. The same play with the body merely stopped must give the very same positions, its
+// moving child's included.
+TEST(PhysicsWorldTest, ABodyAtRestStaysPutUntilAForceWakesIt) {
+  struct Play {
+    Scene s;
+    Rigidbody* parent;
+    Rigidbody* child;
+    Play() {
+      parent = &s.Shot("parent", {1234.3f, -817.7f, 402.9f});
+      parent->transform().SetLocalRotation(glm::angleAxis(0.7f, glm::normalize(glm::vec3(1, 2, 3))));
+      parent->transform().SetLocalScale(glm::vec3(1.3f, 0.7f, 1.1f));
+      child = &s.Shot("child", {0, 0, 0});
+      child->transform().SetParent(&parent->transform());
+      child->transform().SetLocalPosition({0.37f, 1.1f, -0.23f});
+      child->velocity = {0.9f, -0.3f, 1.7f};
+      s.physics.Simulate(0.02f);
+    }
+  };
+  Play rested, stopped;
+  rested.parent->PutToRest();
+  stopped.parent->velocity = glm::vec3(0.0f);
+  EXPECT_TRUE(rested.parent->IsAtRest());
+  rested.parent->velocity = {5, 5, 5};  // waits for the wake
+  rested.parent->gameObject().SetActive(false);
+  rested.parent->gameObject().SetActive(true);  // back among the bodies, still at rest
+  for (Play* play : {&rested, &stopped}) {
+    for (int i = 0; i < 5; ++i) play->s.physics.Simulate(0.02f);
+  }
+  EXPECT_EQ(rested.parent->transform().Position(), stopped.parent->transform().Position());
+  EXPECT_EQ(rested.parent->velocity, glm::vec3(5.0f));
+
+  rested.parent->velocity = glm::vec3(0.0f);
+  for (Play* play : {&rested, &stopped}) play->parent->AddForce({-2.3f, 1.9f, 0.6f}, ForceMode::Impulse);
+  EXPECT_FALSE(rested.parent->IsAtRest());
+  for (Play* play : {&rested, &stopped}) {
+    for (int i = 0; i < 7; ++i) play->s.physics.Simulate(0.02f);
+  }
+  for (int axis = 0; axis < 3; ++axis) {
+    EXPECT_EQ(FloatBits(rested.child->transform().Position()[axis]), FloatBits(stopped.child->transform().Position()[axis]));
+    EXPECT_EQ(FloatBits(rested.parent->transform().Position()[axis]), FloatBits(stopped.parent->transform().Position()[axis]));
+  }
 }
 
 TEST(PhysicsWorldTest, RaycastThroughAScreenPointHonoursLayersDistanceAndTriggers) {

@@ -21,12 +21,13 @@ glm::quat InverseRotation(glm::quat q) {
 }
 
 bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-// Turning such a point about no axis adds only zeros to it, and scaling it by one is exact.
-bool NoZeroFinite(glm::vec3 v) { return v.x != 0.0f && v.y != 0.0f && v.z != 0.0f && Finite(v); }
 bool NoNegativeZero(glm::vec3 v) {
   return !(v.x == 0.0f && std::signbit(v.x)) && !(v.y == 0.0f && std::signbit(v.y)) &&
          !(v.z == 0.0f && std::signbit(v.z));
 }
+// Turning a finite point about no axis adds a signed zero to each coordinate, which changes
+// none but a -0; scaling it by one is exact.
+bool PassesUnturned(glm::vec3 v) { return Finite(v) && NoNegativeZero(v); }
 
 }  // namespace
 
@@ -127,7 +128,7 @@ void Transform::LookAt(glm::vec3 target, glm::vec3 worldUp) {
 }
 
 glm::vec3 Transform::TransformPoint(glm::vec3 local) const {
-  const glm::vec3 p = _unturnedUnscaled && NoZeroFinite(local) ? _localPosition + local
+  const glm::vec3 p = _unturnedUnscaled && PassesUnturned(local) ? _localPosition + local
                                                                : _localPosition + _localRotation * (_localScale * local);
   return _parent ? _parent->TransformPoint(p) : p;
 }
@@ -135,7 +136,7 @@ glm::vec3 Transform::TransformPoint(glm::vec3 local) const {
 glm::vec3 Transform::InverseTransformPoint(glm::vec3 world) const {
   glm::vec3 p = _parent ? _parent->InverseTransformPoint(world) : world;
   p -= _localPosition;
-  if (_unturnedUnscaled && NoZeroFinite(p)) return p;
+  if (_unturnedUnscaled && PassesUnturned(p)) return p;
   p = InverseRotation(_localRotation) * p;
   // As above: an unscaled transform's division by one is skipped.
   return _localScale == glm::vec3(1.0f) ? p : p / _localScale;

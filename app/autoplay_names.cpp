@@ -12,10 +12,14 @@ namespace app {
 // through the hierarchy; a tree without any component is missed, and then the count tells.
 void NamedObjects::Collect(engine::World& world) {
   std::vector<engine::Transform*> stack;
+  engine::GameObject* last = nullptr;
   for (engine::Component* component : world.FindObjectsOfType<engine::Component>(true)) {
-    engine::Transform& root = component->gameObject().transform().Root();
-    if (std::find(stack.begin(), stack.end(), &root) == stack.end()) stack.push_back(&root);
+    if (&component->gameObject() == last) continue;  // an object's components come together
+    last = &component->gameObject();
+    stack.push_back(&last->transform().Root());
   }
+  std::sort(stack.begin(), stack.end());
+  stack.erase(std::unique(stack.begin(), stack.end()), stack.end());
   std::vector<std::vector<engine::GameObject*>> found(_named.size());
   std::size_t seen = 0;
   while (!stack.empty()) {
@@ -33,10 +37,9 @@ void NamedObjects::Collect(engine::World& world) {
       return a->InstanceId() < b->InstanceId();
     });
     _named[i].objects.assign(found[i].begin(), found[i].end());
+    _named[i].stamp = engine::GameObject::NameStamp(_named[i].name);
   }
   _allSeen = seen == world.ObjectCount();
-  _stamp = engine::GameObject::NamesStamp();
-  _collected = true;
 }
 
 engine::GameObject* NamedObjects::Find(engine::World& world, std::string_view name) {
@@ -45,7 +48,7 @@ engine::GameObject* NamedObjects::Find(engine::World& world, std::string_view na
     _named.emplace_back().name = name;
     Collect(world);
     named = _named.end() - 1;
-  } else if (!_collected || _stamp != engine::GameObject::NamesStamp()) {
+  } else if (named->stamp != engine::GameObject::NameStamp(name)) {
     Collect(world);
   }
   if (!_allSeen) return world.Find(name);

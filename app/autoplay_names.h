@@ -1,7 +1,7 @@
 #pragma once
 // Objects by name for the automatic player, as `World::Find` gives them, without a search of
 // every object at each decision: the objects of each name asked for are kept, and collected
-// again only once an object anywhere has been made or renamed.
+// again only once an object of one of those names has been made, or one renamed.
 
 #include <cstdint>
 #include <string>
@@ -26,12 +26,11 @@ class NamedObjects {
   struct Named {
     std::string name;
     std::vector<engine::Ref<engine::GameObject>> objects;  // in creation order
+    std::uint64_t stamp = 0;  // GameObject::NameStamp(name) when they were collected
   };
   void Collect(engine::World& world);
 
   std::vector<Named> _named;
-  std::uint64_t _stamp = 0;  // GameObject::NamesStamp() when they were collected
-  bool _collected = false;
   bool _allSeen = false;  // every object of the world was reached when they were collected
 };
 

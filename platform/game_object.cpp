@@ -7,7 +7,7 @@ namespace engine {
 
 GameObject::GameObject(World& world, std::string name)
     : _world(&world), _name(std::move(name)), _transform(*this) {
-  _BumpNames();
+  _BumpName(_name);
 }
 
 GameObject::~GameObject() = default;

@@ -4,7 +4,9 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeinfo>
 #include <vector>
@@ -84,12 +86,15 @@ class GameObject : public Object {
 
   const std::string& Name() const { return _name; }
   void SetName(std::string name) {
+    _BumpName(_name);
     _name = std::move(name);
-    _BumpNames();
+    _BumpName(_name);
   }
-  /// Changes whenever an object anywhere is made or renamed, so a cache of objects by name
-  /// knows when it must look again.
-  static std::uint64_t NamesStamp() { return _namesStamp.load(std::memory_order_relaxed); }
+  /// Changes whenever an object anywhere is made with `name`, or renamed from or to it (and
+  /// now and then for another name), so a cache of objects by name knows when to look again.
+  static std::uint64_t NameStamp(std::string_view name) {
+    return _nameStamps[_NameSlot(name)].load(std::memory_order_relaxed);
+  }
   World& world() const { return *_world; }
   Transform& transform() { return _transform; }
   const Transform& transform() const { return _transform; }
@@ -168,9 +173,14 @@ class GameObject : public Object {
     }
   }
   void _AttachComponent(std::unique_ptr<Component> component, int order, unsigned frameHooks);
-  static void _BumpNames() { _namesStamp.fetch_add(1, std::memory_order_relaxed); }
+  static std::size_t _NameSlot(std::string_view name) { return std::hash<std::string_view>{}(name) % kNameSlots; }
+  static void _BumpName(std::string_view name) {
+    _nameStamps[_NameSlot(name)].fetch_add(1, std::memory_order_relaxed);
+  }
 
-  static inline std::atomic<std::uint64_t> _namesStamp{0};
+  // Names share stamps by their hash: a cache looks again a little more often than it must.
+  static constexpr std::size_t kNameSlots = 256;
+  static inline std::atomic<std::uint64_t> _nameStamps[kNameSlots]{};
   World* _world;
   std::string _name;
   Transform _transform;

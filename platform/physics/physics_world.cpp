@@ -202,7 +202,9 @@ void PhysicsWorld::Impl::StartPaths() {
 }
 
 void PhysicsWorld::Impl::MoveBodies(glm::vec3 gravity, float deltaTime) {
-  for (Rigidbody* body : bodies) {
+  for (const BodyEntry& entry : bodies) {
+    if (entry.atRest) continue;
+    Rigidbody* body = entry.body;
     glm::vec3 force = body->_PendingForce();
     body->_ClearForce();
     if (body->isKinematic) continue;
@@ -535,8 +537,8 @@ void PhysicsWorld::_EnableBody(Rigidbody& body) {
     return;
   }
   if (!body._Registered()) {
-    body._SetJoinOrder(++m.bodiesJoined);
-    if (!body.IsAtRest()) m.bodies.push_back(&body);
+    body._SetBodyIndex(static_cast<std::int32_t>(m.bodies.size()));
+    m.bodies.push_back({&body, body.IsAtRest()});
     body._SetRegistered(true);
   }
   for (std::uint32_t i = 0; i < m.slots.size(); ++i) {
@@ -549,19 +551,16 @@ void PhysicsWorld::_EnableBody(Rigidbody& body) {
   }
 }
 
-// The moving order is kept as the bodies joined: a body below another reads its parent's
-// pose, so which moves first shows in the bits.
+// A body at rest keeps its place in the list, so the bodies always move in the order they
+// joined: a body below another reads its parent's pose, so which moves first shows in the bits.
 void PhysicsWorld::_RestBody(Rigidbody& body) {
   assert(!_locked && "bodies cannot change during the physics step");
-  std::erase(_impl->bodies, &body);
+  _impl->bodies[static_cast<std::size_t>(body._BodyIndex())].atRest = true;
 }
 
 void PhysicsWorld::_WakeBody(Rigidbody& body) {
   assert(!_locked && "bodies cannot change during the physics step");
-  auto& bodies = _impl->bodies;
-  const auto at = std::lower_bound(bodies.begin(), bodies.end(), body._JoinOrder(),
-                                   [](const Rigidbody* b, std::uint64_t order) { return b->_JoinOrder() < order; });
-  bodies.insert(at, &body);
+  _impl->bodies[static_cast<std::size_t>(body._BodyIndex())].atRest = false;
 }
 
 void PhysicsWorld::_DisableBody(Rigidbody& body) {
@@ -572,7 +571,10 @@ void PhysicsWorld::_DisableBody(Rigidbody& body) {
     return;
   }
   if (body._Registered()) {
-    if (!body.IsAtRest()) std::erase(m.bodies, &body);
+    const auto at = static_cast<std::size_t>(body._BodyIndex());
+    m.bodies.erase(m.bodies.begin() + static_cast<std::ptrdiff_t>(at));
+    for (std::size_t i = at; i < m.bodies.size(); ++i) m.bodies[i].body->_SetBodyIndex(static_cast<std::int32_t>(i));
+    body._SetBodyIndex(-1);
     body._SetRegistered(false);
   }
   for (std::uint32_t i = 0; i < m.slots.size(); ++i) {

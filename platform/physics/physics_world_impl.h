@@ -106,8 +106,11 @@ struct PhysicsWorld::Impl {
 
   std::vector<Slot> slots;
   std::vector<std::uint32_t> freeSlots;
-  std::vector<Rigidbody*> bodies;  // registered and awake, in the order they joined
-  std::uint64_t bodiesJoined = 0;
+  struct BodyEntry {
+    Rigidbody* body;
+    bool atRest;  // here, so the step passes the resting without reading them
+  };
+  std::vector<BodyEntry> bodies;  // the registered, in the order they joined
   std::vector<std::uint32_t> moving;  // active slots with a body, in no particular order
   std::vector<std::uint32_t> dirty;
   std::vector<Contact> contacts;  // sorted by key

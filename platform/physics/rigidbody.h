@@ -66,9 +66,9 @@ class Rigidbody : public Component {
   /// True while the world's step moves it; the world alone sets it.
   bool _Registered() const { return _registered; }
   void _SetRegistered(bool registered) { _registered = registered; }
-  /// Its place among the world's bodies: the step moves them in the order they joined.
-  std::uint64_t _JoinOrder() const { return _joinOrder; }
-  void _SetJoinOrder(std::uint64_t order) { _joinOrder = order; }
+  /// Its place in the world's list of bodies while registered.
+  std::int32_t _BodyIndex() const { return _bodyIndex; }
+  void _SetBodyIndex(std::int32_t index) { _bodyIndex = index; }
 
  protected:
   void OnEnable() override;
@@ -79,7 +79,7 @@ class Rigidbody : public Component {
 
   glm::vec3 _force{0.0f};
   PhysicsWorld* _physics = nullptr;  // found once: a shot rests and wakes hundreds of times a second
-  std::uint64_t _joinOrder = 0;
+  std::int32_t _bodyIndex = -1;
   bool _registered = false;
   bool _atRest = false;
 };

@@ -32,6 +32,7 @@ file(WRITE "${CMAKE_BINARY_DIR}/web-stb.c" [=[
 add_library(qb_web_stb STATIC "${CMAKE_BINARY_DIR}/web-stb.c")
 target_include_directories(qb_web_stb SYSTEM PUBLIC "${_qb_headers}/stb")
 target_compile_options(qb_web_stb PRIVATE -w)
+set_target_properties(qb_web_stb PROPERTIES UNITY_BUILD OFF)
 qb_header_library(fmt::fmt)
 target_compile_definitions(fmt::fmt INTERFACE FMT_HEADER_ONLY=1)
 # The build is single-threaded (see platform/web); the target stays so CMake files need no case.
@@ -48,11 +49,14 @@ endif()
 add_library(qb_web_bullet STATIC "${_qb_bullet}/btBulletCollisionAll.cpp" "${_qb_bullet}/btLinearMathAll.cpp")
 target_include_directories(qb_web_bullet SYSTEM PUBLIC "${_qb_bullet}")
 target_compile_options(qb_web_bullet PRIVATE -w)
+# Already one file per library; joined they would clash.
+set_target_properties(qb_web_bullet PROPERTIES UNITY_BUILD OFF)
 set(BULLET_INCLUDE_DIRS "${_qb_bullet}")
 set(BULLET_LIBRARIES qb_web_bullet)
 set(Bullet_FOUND TRUE)
 
 add_library(qb_web_sqlite STATIC "${_qb_sqlite}/sqlite3.c")
+set_target_properties(qb_web_sqlite PROPERTIES UNITY_BUILD OFF)
 target_include_directories(qb_web_sqlite SYSTEM PUBLIC "${_qb_sqlite}")
 # No threads, no extension loading; the settings store runs it in exclusive locking mode, so its
 # write-ahead log needs no shared memory.

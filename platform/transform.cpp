@@ -45,9 +45,12 @@ bool Transform::_PlainChain() const {
 }
 
 glm::mat4 Transform::LocalToWorldMatrix() const {
+  if (_matrixKnown) return _worldMatrix;
   glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
                     glm::scale(glm::mat4(1.0f), _localScale);
-  return _parent ? _parent->LocalToWorldMatrix() * local : local;
+  _worldMatrix = _parent ? _parent->LocalToWorldMatrix() * local : local;
+  _matrixKnown = true;
+  return _worldMatrix;
 }
 
 glm::vec3 Transform::_FindPosition() const {
@@ -66,6 +69,7 @@ glm::quat Transform::_FindRotation() const {
 // A move alone leaves every rotation below as it was.
 void Transform::_Moved(bool turned) {
   _positionKnown = false;
+  _matrixKnown = false;
   if (turned) _rotationKnown = false;
   for (Transform* child : _children) child->_Moved(turned);
 }

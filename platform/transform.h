@@ -112,11 +112,14 @@ class Transform {
   glm::vec3 _localScale{1.0f};
   mutable glm::vec3 _worldPosition{0.0f};
   mutable glm::quat _worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  // The renderers ask for every drawn object's matrix each frame, along shared parents.
+  mutable glm::mat4 _worldMatrix{1.0f};
   // No turn (a rotation about no axis) and scale one: a finite point with no -0 coordinate
   // passes this level's rotation and scale unchanged, to the bit.
   bool _unturnedUnscaled = true;
   mutable bool _positionKnown = false;
   mutable bool _rotationKnown = false;
+  mutable bool _matrixKnown = false;
 };
 
 }  // namespace engine

@@ -92,9 +92,10 @@ class World {
     auto made = std::make_unique<T>(*this);
     T& ref = *made;
     const std::size_t slot = _ServiceSlot<T>();
+    // Room first: a failed allocation then leaves no slot pointing at a service not kept.
     if (slot >= _serviceBySlot.size()) _serviceBySlot.resize(slot + 1, nullptr);
-    _serviceBySlot[slot] = &ref;
     _services.push_back({slot, std::move(made)});
+    _serviceBySlot[slot] = &ref;
     return ref;
   }
   /// The world's `T` if one was made, else null.

@@ -2,8 +2,9 @@
 // How the world is being played, when not as in a window. Two separate things:
 // - `unseen`: nothing is drawn or heard (a headless run, or the catch-up), so the effects, the
 //   floating texts and the tweens that only move what is drawn are skipped, and the blocks'
-//   health labels are written only once it ends. Effects draw from their own random stream
-//   and feed nothing back, so skipping them changes no game result.
+//   health labels and sizes are written only when a fast play ends (never in a headless
+//   run). Effects draw from their own random stream and feed nothing back, so skipping them
+//   changes no game result.
 // - `instant`: the time away is played fast (FastForwardScope, game/lasers/instant_shots.h):
 //   shots are resolved at once instead of flying, and the money shown stands still until it
 //   ends. It implies `unseen`.

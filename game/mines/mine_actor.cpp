@@ -168,11 +168,12 @@ void MineActor::ParticleState(bool isOpen) {
 bool MineActor::Hit(float damage, int laserID, bool splash, const engine::Transform* turret) {
   if (_isBroke) return true;
   const bool shown = !FastForward::Unseen(_fastForward);
-  // Played fast the block has nothing to do each frame: FastPlayEnded wakes it.
+  // Unseen, the block has nothing to do each frame: after a fast play FastPlayEnded wakes it.
   if (shown) Wake(engine::FrameHook::Update);
   _mineProperty.health -= damage;
   // Written by the next Update, once for all of a frame's hits (the physics step that
-  // delivers them runs before it); played fast, once the fast play ends.
+  // delivers them runs before it); unseen, once a fast play ends (a headless run, which
+  // draws nothing, never writes it).
   _healthShown = false;
   _isBroke = !(_mineProperty.health > 0.0f);  // a health that is not a number counts as broken
   if (shown && !_isUnderAttacking) {
@@ -188,12 +189,12 @@ bool MineActor::Hit(float damage, int laserID, bool splash, const engine::Transf
   } else {
     const MineProperty& full = FullProperty();
     if (!shown) {
-      // Played fast, the block only ends at the size it would have come to, and nothing
-      // draws it meanwhile: the size is written once, when the fast play ends. A scaling
-      // still running from before would write over it, so then it is written at once.
+      // Unseen, nothing draws the block: the size its health gives is written once, when a
+      // fast play ends. A scaling still running from a shown hit would end at its older
+      // size afterwards, so it stops here.
+      _scaleTween.Kill();
       _sizedHealth = _mineProperty.health;
       _scaleOwed = true;
-      if (_scaleTween.IsActive()) WriteOwedScale();
     } else {
       float r = SizeRatio(_mineProperty.health);
       float k = ClampRatio(damage / full.idealDamage, 0.1f, 1.0f);

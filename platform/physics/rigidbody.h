@@ -63,7 +63,8 @@ class Rigidbody : public Component {
   /// The force to apply in the next step, cleared by it.
   glm::vec3 _PendingForce() const { return _force; }
   void _ClearForce() { _force = glm::vec3(0.0f); }
-  /// True while the world's step moves it; the world alone sets it.
+  /// True while the body is on the world's list (the step moves it unless it rests); the world
+  /// alone sets it.
   bool _Registered() const { return _registered; }
   void _SetRegistered(bool registered) { _registered = registered; }
   /// Its place in the world's list of bodies while registered.

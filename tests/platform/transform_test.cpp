@@ -2,6 +2,8 @@
 
 #include <bit>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -80,6 +82,37 @@ TEST_F(TransformTest, PointsRoundTripAndAgreeWithTheMatrix) {
     ExpectNear(glm::vec3(item.WorldToLocalMatrix() * glm::vec4(world, 1)), p);
   }
   ExpectNear(item.TransformPoint({0, 0, 0}), item.Position());
+}
+
+// The matrix, kept once worked out, follows every change to this level or one above it, to
+// the bit of a fresh product of the local poses.
+TEST_F(TransformTest, TheKeptMatrixFollowsEveryChangeAboveOrHere) {
+  item.SetParent(&parent);
+  std::function<glm::mat4(const Transform&)> fresh = [&](const Transform& t) {
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), t.LocalPosition()) * glm::mat4_cast(t.LocalRotation()) *
+                      glm::scale(glm::mat4(1.0f), t.LocalScale());
+    return t.Parent() ? fresh(*t.Parent()) * local : local;
+  };
+  Transform& other = world.CreateObject("Other").transform();
+  other.SetLocalPosition({0, 4, 0});
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"grand moves", [&] { grand.SetLocalPosition({3, 1, -2}); }},
+      {"grand turns", [&] { grand.Rotate({0, 0, 1}, 25, Space::Self); }},
+      {"parent scales", [&] { parent.SetLocalScale({1, 2, 4}); }},
+      {"parent set by world pose", [&] { parent.SetPositionAndRotation({1, 1, 1}, Degrees(10, {1, 0, 0})); }},
+      {"item moves by", [&] { item._MoveBy({0.5f, 0, 0}); }},
+      {"item looks", [&] { item.LookAt({9, 9, 9}); }},
+      {"item re-parented, pose kept", [&] { item.SetParent(&other); }},
+      {"new parent moves", [&] { other.SetPosition({-1, -1, -1}); }},
+      {"item re-parented, local kept", [&] { item.SetParent(&grand, false); }},
+      {"item freed", [&] { item.SetParent(nullptr); }},
+  };
+  for (const auto& [what, change] : changes) {
+    (void)item.LocalToWorldMatrix();
+    change();
+    const glm::mat4 kept = item.LocalToWorldMatrix(), expected = fresh(item);
+    EXPECT_EQ(std::memcmp(&kept, &expected, sizeof kept), 0) << what;
+  }
 }
 
 TEST_F(TransformTest, LookAtPointsForwardAtTheTargetWithUpKeptUp) {

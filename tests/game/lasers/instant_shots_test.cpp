@@ -94,4 +94,23 @@ TEST_F(InstantShotsTest, PlayedFastNothingIsShownUntilItEnds) {
   EXPECT_EQ(console->Count(engine::LogType::Error), 0);
 }
 
+// A block still shrinking from a shown hit when a fast play begins ends at the size its
+// health gives after the fast play's hits, not at the older size the shrinking was heading for.
+TEST_F(InstantShotsTest, AFastPlayOverAShrinkingBlockLeavesItAtItsHealthsSize) {
+  asset->laserProperty.perAttackDuration = 2.0f;  // one shot, then none for a while
+  OpenFiring(true, 1000.0f);  // shots of 100
+  Data().turnSpeedFactor = 1.0f;
+  Play();
+  qbtest::MineActor& mine = *mineActors[0];
+  for (int i = 0; i < 500 && mine.GetMineProperty().health == 1000.0f; ++i) Steps(1, 0.01f);
+  ASSERT_FLOAT_EQ(mine.GetMineProperty().health, 900.0f);  // shrinking towards 0.9 for 0.2 s
+  {
+    Game::FastForwardScope fast(*world);
+    mine.TakeDamage(100.0f, 0);
+  }
+  Steps(30, 0.01f);
+  ASSERT_FLOAT_EQ(mine.GetMineProperty().health, 800.0f);
+  EXPECT_FLOAT_EQ(mine.model->transform().LocalScale().x, 0.8f);
+}
+
 }  // namespace

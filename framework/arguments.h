@@ -152,7 +152,8 @@ template <class... Ts>
 template <class T>
 [[gnu::always_inline]] inline void Arguments::Put(std::size_t index, const T& value) {
   // Made in its slot: a value made aside and copied in would be read back before its
-  // pieces were all stored.
+  // pieces were all stored. The slot's old value needs no destruction.
+  static_assert(std::is_trivially_destructible_v<Value>);
   Value& slot = index < kInline ? *std::construct_at(&_inline[index], value) : _more.emplace_back(value);
   if (slot._kind == Value::Kind::String) OwnText(slot);
 }
